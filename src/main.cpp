@@ -1,0 +1,46 @@
+// sondrel: checks a float command file with the float's own console command
+// interpreter and packs its commands into SBD message files.
+#include <cstdio>
+#include <string>
+
+#include <fmt/core.h>
+
+#include "command_line.hpp"
+#include "fatal_stop.hpp"
+#include "lib.hpp"
+#include "sbd_generation.hpp"
+
+namespace sondrel {
+namespace {
+
+// Large enough that a run's output is written in few system calls; the
+// interpreter and the tool share this one stream, so their lines stay in
+// call order.
+constexpr std::size_t kStdoutBufferSize = 1 << 16;
+
+int report(const std::string& error_text) {
+  std::fflush(stdout);
+  fmt::print(stderr, "Application error: {}\n", error_text);
+  return kExitFailure;
+}
+
+int run(const Options& options) {
+  if (options.no_checking) {
+    auto converted = generate_unchecked(options.input_name, options.output_name);
+    return converted ? kExitSuccess : report(converted.error());
+  }
+  auto commands = verify_cmd_file(options.input_name, options.colour);
+  if (!commands) return report(commands.error().text());
+  auto generated = generate_checked(std::move(*commands), options.output_name);
+  return generated ? kExitSuccess : report(generated.error());
+}
+
+}  // namespace
+}  // namespace sondrel
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOFBF, sondrel::kStdoutBufferSize);
+  auto options = sondrel::parse_command_line(argc, argv);
+  if (!options) return options.error();
+  return sondrel::run(*options);
+}

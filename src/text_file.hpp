@@ -1,0 +1,36 @@
+// Reading a command file whole, as UTF-8 text.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "io_error.hpp"
+
+namespace sondrel {
+
+struct ReadFailure {
+  bool open_failed;  // the file could not be opened: a fatal stop for callers
+  IoError error;     // the operating-system error, or the UTF-8 message
+};
+
+// The whole content of the file at `path`, required to be valid UTF-8.
+// Fails with the operating-system error when opening or reading fails, and
+// with "stream did not contain valid UTF-8" when the content is not UTF-8.
+std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path);
+
+// Calls `on_line` for each line of `text`: lines end at each line feed,
+// which belongs to no line, and lose one carriage return at their end. Text
+// after the last line feed is a last line when it is not empty.
+template <typename OnLine>
+void for_each_line(std::string_view text, OnLine&& on_line) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    on_line(line);
+  }
+}
+
+}  // namespace sondrel

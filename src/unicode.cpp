@@ -1,0 +1,98 @@
+#include "unicode.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace sondrel {
+namespace {
+
+// Length of the well-formed sequence starting at `at`, or 0. The ranges of
+// the second byte exclude overlong forms, surrogates and code points above
+// U+10FFFF.
+std::size_t sequence_length(const unsigned char* at, std::size_t left) {
+  const unsigned char lead = at[0];
+  if (lead < 0x80) return 1;
+  auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return i < left && at[i] >= low && at[i] <= high;
+  };
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    return continuation(1, low, high) && continuation(2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+std::uint32_t decode(const unsigned char* at, std::size_t length) {
+  switch (length) {
+    case 1:
+      return at[0];
+    case 2:
+      return (std::uint32_t{at[0] & 0x1Fu} << 6) | (at[1] & 0x3Fu);
+    case 3:
+      return (std::uint32_t{at[0] & 0x0Fu} << 12) | (std::uint32_t{at[1] & 0x3Fu} << 6) | (at[2] & 0x3Fu);
+    default:
+      return (std::uint32_t{at[0] & 0x07u} << 18) | (std::uint32_t{at[1] & 0x3Fu} << 12) |
+             (std::uint32_t{at[2] & 0x3Fu} << 6) | (at[3] & 0x3Fu);
+  }
+}
+
+bool is_white_space(std::uint32_t code_point) {
+  return (code_point >= 0x09 && code_point <= 0x0D) || code_point == 0x20 || code_point == 0x85 ||
+         code_point == 0xA0 || code_point == 0x1680 || (code_point >= 0x2000 && code_point <= 0x200A) ||
+         code_point == 0x2028 || code_point == 0x2029 || code_point == 0x202F || code_point == 0x205F ||
+         code_point == 0x3000;
+}
+
+const unsigned char* bytes_of(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+  const unsigned char* at = bytes_of(bytes);
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    // Runs of ASCII are the common case; skip them eight bytes at a time.
+    while (left >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
+      at += 8;
+      left -= 8;
+    }
+    if (left == 0) break;
+    const std::size_t length = sequence_length(at, left);
+    if (length == 0) return false;
+    at += length;
+    left -= length;
+  }
+  return true;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  const unsigned char* bytes = bytes_of(text);
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end) {
+    const std::size_t length = sequence_length(bytes + begin, end - begin);
+    if (length == 0 || !is_white_space(decode(bytes + begin, length))) break;
+    begin += length;
+  }
+  while (end > begin) {
+    std::size_t start = end - 1;
+    while (start > begin && (bytes[start] & 0xC0u) == 0x80u) --start;
+    const std::size_t length = end - start;
+    if (sequence_length(bytes + start, length) != length || !is_white_space(decode(bytes + start, length))) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace sondrel

@@ -1,0 +1,106 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CheckedRoad : public testing::Test {
+ protected:
+  ProgramRun check(const std::string& content, std::vector<std::string> extra = {}, RunOptions options = {}) {
+    write_file(dir / "cmds.txt", content);
+    std::vector<std::string> args{(dir / "cmds.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return sondrel(args, options);
+  }
+  TempDir dir;
+};
+
+TEST_F(CheckedRoad, VerifiesEachCommandAfterTheInterpretersReport) {
+  const ProgramRun run = check("// plan\nMPS 2\r\n  mis 1 500  \nSAP 100\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("\r\nVerified MPS 2\n\r\nVerified mis 1 500\n\r\nVerified [DEPRECATED] SAP 100\n"))
+      << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CheckedRoad, FirstInvalidCommandEndsTheRun) {
+  const ProgramRun run = check("MPS 2\nMPS 3\nMIS 1 500\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "\r\nVerified MPS 2\nInvalid Parameter Value\r\n\r\n");
+  EXPECT_EQ(run.err, "Application error: Invalid Command: MPS 3\n");
+  EXPECT_FALSE(fs::exists(dir / "cmds.txt.0.sbd"));
+}
+
+TEST_F(CheckedRoad, RejectsWhatTheFloatRejects) {
+  struct Case {
+    std::string content;
+    std::string interpreter_report;
+    std::string command;
+  };
+  for (const Case& c : {
+           Case{"   \n", "Command Not Found - Enter '?' for a command list\r\n\r\n", ""},
+           Case{"  // remark\n", "Command Not Found - Enter '?' for a command list\r\n\r\n", "// remark"},
+           Case{"ABCD 1\n", "Command Not Found - Enter '?' for a command list\r\n\r\n", "ABCD 1"},
+           Case{"ICF 0\n", "Invalid Parameter Value\r\n\r\n", "ICF 0"},
+           Case{std::string("MPS 9\0 ok\n", 10), "Invalid Parameter Value\r\n\r\n", std::string("MPS 9\0 ok", 9)},
+       }) {
+    const ProgramRun run = check(c.content);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.interpreter_report);
+    EXPECT_EQ(run.err, "Application error: Invalid Command: " + c.command + "\n");
+  }
+}
+
+TEST_F(CheckedRoad, ColourShowsBareCommands) {
+  const std::string content = "MPS 2\nSAP 100\nMPS 7\n";
+  // Not a terminal and no CLICOLOR_FORCE: styling is off, the words go.
+  ProgramRun run = check(content, {"-c"});
+  EXPECT_EQ(run.out, "\r\nMPS 2\n\r\nSAP 100\nInvalid Parameter Value\r\n\r\n");
+  EXPECT_EQ(run.err, "Application error: Invalid Command: MPS 7\n");
+
+  run = check(content, {"-c"}, {.env = {{"CLICOLOR_FORCE", "1"}}});
+  EXPECT_EQ(run.out, "\r\n\x1b[32mMPS 2\x1b[0m\n\r\n\x1b[33mSAP 100\x1b[0m\nInvalid Parameter Value\r\n\r\n");
+  EXPECT_EQ(run.err, "Application error: Invalid Command: \x1b[31mMPS 7\x1b[0m\n");
+
+  run = check(content, {"-c"}, {.env = {{"CLICOLOR_FORCE", "0"}, {"NO_COLOR", ""}}});
+  EXPECT_EQ(run.out, "\r\nMPS 2\n\r\nSAP 100\nInvalid Parameter Value\r\n\r\n");
+}
+
+TEST_F(CheckedRoad, HelpListingsPassThrough) {
+  const ProgramRun run = check("?\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("Command List\r\n=============\r\nACA - Accelerometer"));
+  EXPECT_NE(run.out.find("\r\n\r\nVerified ?\n"), std::string::npos);
+}
+
+TEST_F(CheckedRoad, FileErrors) {
+  ProgramRun run = sondrel({(dir / "missing.txt").string()});
+  EXPECT_EQ(run.status, 101);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2)\n");
+
+  run = sondrel({dir.path().string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Application error: Is a directory (os error 21)\n");
+
+  // Not UTF-8, even inside a comment: rejected before any verdict.
+  run = check("MPS 2\n// caf\xE9\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Application error: stream did not contain valid UTF-8\n");
+}
+
+TEST_F(CheckedRoad, GarbageGetsAVerdictNotACrash) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919) % 128);
+  EXPECT_EQ(check(garbage).status, 1);
+  EXPECT_EQ(check(std::string(10'000'000, 'A') + "\n").status, 1);
+  EXPECT_EQ(check("MPS " + std::string(10'000'000, ' ') + "2\n").status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Runs the built program as a subprocess, and scratch directories for it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProgramRun {
+  int status = -1;  // exit status; 128 + signal number when killed by one
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+struct RunOptions {
+  std::filesystem::path cwd{};  // working directory; the caller's when empty
+  // Environment changes on top of the caller's environment, in which the
+  // colour variables are unset: a value sets, nullopt unsets.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env{};
+  std::optional<long> file_size_limit{};  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::string stdout_path{};            // standard output goes to this file when given
+};
+
+// Runs `program` with `args`; standard input is /dev/null.
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
+
+// A fresh directory, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const std::string& content);
+std::string read_file(const std::filesystem::path& path);

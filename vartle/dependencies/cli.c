@@ -1,0 +1,355 @@
+/*
+ * cli.c - the float's console command interpreter: line parser and
+ * dispatcher.
+ *
+ * A command line is a mnemonic of one to three characters followed by up
+ * to two integer parameters, separated by blanks. The line is looked up in
+ * command_table, its parameters are converted in the row's base and held
+ * against the row's bounds, and the row's routine is run. Every outcome is
+ * reported on standard output and ends with CR LF.
+ *
+ * All arithmetic on parameter values is 32-bit and wraps, as on the float;
+ * it is done in unsigned types so that it is defined behaviour here too.
+ */
+#include "cli.h"
+
+#include <inttypes.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "cmdtable.h"
+
+#define CLI_RCV_BUFFER_SIZE 20u
+#define CLI_MNEMONIC_MAX_LEN 3u
+
+#define CLI_CHAR_NUL 0x00u
+#define CLI_CHAR_LF 0x0Au
+#define CLI_CHAR_CR 0x0Du
+#define CLI_CHAR_BLANK 0x20u
+#define CLI_CHAR_MINUS 0x2Du
+
+#define CLI_BASE_DECIMAL 10u
+#define CLI_BASE_HEXADECIMAL 16u
+
+/* Outcome of parsing one line. */
+typedef enum
+{
+    CMD_DEFAULT = 0u,       /* starting value, no outcome yet */
+    CMD_FOUND = 1u,         /* command found, parameters accepted */
+    CMD_NONE = 2u,          /* empty line: first character CR or LF */
+    CMD_HELP = 3u,          /* first word "?" */
+    CMD_HELP_MORE = 4u,     /* first word "??" */
+    CMD_NOT_FOUND = 5u,     /* no command of that name */
+    CMD_INVALID_VALUE = 6u, /* a parameter is malformed, out of bounds or missing */
+    CMD_STATUS_END = 7u,    /* end marker, never produced */
+    CMD_FORCE_32_BITS = 0xFFFFFFFFu
+} command_status_t;
+
+/* The value of a digit is its position in this text. */
+static const char conversion_string[] = "0123456789ABCDEF";
+
+/* The one parameter block through which every line's values pass. */
+static cmd_param_t cli_parameters;
+
+/* The console's line buffer and its next write position. */
+static uint8_t cli_rcv_buffer[CLI_RCV_BUFFER_SIZE];
+static uint8_t cli_rcv_tail;
+
+static uint8_t cli_Upper_Case(uint8_t character)
+{
+    if ((character >= (uint8_t)'a') && (character <= (uint8_t)'z'))
+    {
+        return (uint8_t)(character - 0x20u);
+    }
+    return character;
+}
+
+/* Two's complement reading of 32 bits, without an implementation-defined
+ * conversion. */
+static int32_t cli_To_Signed(uint32_t value)
+{
+    if (value <= (uint32_t)INT32_MAX)
+    {
+        return (int32_t)value;
+    }
+    return -(int32_t)(~value) - 1;
+}
+
+static command_status_t cli_Mnemonic_Get(const uint8_t *cmd_str, uint16_t *mnemonic_len, uint16_t *cmd_index)
+{
+    char mnemonic[CLI_MNEMONIC_MAX_LEN + 1u];
+    uint16_t length = 0u;
+    uint16_t index;
+
+    *cmd_index = 0u;
+    *mnemonic_len = 0u;
+
+    if ((cmd_str[0] == CLI_CHAR_CR) || (cmd_str[0] == CLI_CHAR_LF))
+    {
+        return CMD_NONE;
+    }
+
+    for (;;)
+    {
+        const uint8_t character = cmd_str[length];
+
+        if ((character == CLI_CHAR_NUL) || (character == CLI_CHAR_BLANK) || (character == CLI_CHAR_LF) ||
+            (character == CLI_CHAR_CR))
+        {
+            break;
+        }
+        if (length == CLI_MNEMONIC_MAX_LEN)
+        {
+            /* A fourth character: no mnemonic is that long. */
+            return CMD_NOT_FOUND;
+        }
+        mnemonic[length] = (char)cli_Upper_Case(character);
+        length++;
+    }
+    mnemonic[length] = '\0';
+    *mnemonic_len = length;
+
+    if (strcmp(mnemonic, "?") == 0)
+    {
+        return CMD_HELP;
+    }
+    if (strcmp(mnemonic, "??") == 0)
+    {
+        return CMD_HELP_MORE;
+    }
+    if (length == 0u)
+    {
+        return CMD_NOT_FOUND;
+    }
+
+    /* Linear walk in table order with whole-string comparison; the first
+     * character is compared inline only to skip most rows cheaply. */
+    for (index = 0u; command_table[index].mnemonic != NULL; index++)
+    {
+        const char *row_mnemonic = command_table[index].mnemonic;
+
+        if ((row_mnemonic[0] == mnemonic[0]) && (strcmp(row_mnemonic, mnemonic) == 0))
+        {
+            *cmd_index = index;
+            return CMD_FOUND;
+        }
+    }
+    return CMD_NOT_FOUND;
+}
+
+/* Looks a character up among the first `base` digits of conversion_string. */
+static uint8_t cli_Digit_Value(uint8_t character, uint32_t base, uint32_t *digit)
+{
+    const uint8_t folded = cli_Upper_Case(character);
+    uint32_t position;
+
+    for (position = 0u; position < base; position++)
+    {
+        if ((uint8_t)conversion_string[position] == folded)
+        {
+            *digit = position;
+            return 1u;
+        }
+    }
+    return 0u;
+}
+
+static uint8_t cli_Is_Field_End(uint8_t character)
+{
+    return (uint8_t)((character == CLI_CHAR_CR) || (character == CLI_CHAR_BLANK) || (character == CLI_CHAR_NUL));
+}
+
+/* Positions are kept as a pointer that only moves forward and stops at the
+ * line's terminator, so fields and runs of blanks of any length end safely
+ * without reading past the terminator. */
+static command_status_t cli_Parameters_Get(const uint8_t *cmd_str, uint16_t cmd_index, cmd_param_t *cmd_params)
+{
+    const cmd_entry_t *const entry = &command_table[cmd_index];
+    const uint32_t base =
+        ((entry->flags & CLI_FLAGS_PARAMS_DECIMAL) != 0u) ? CLI_BASE_DECIMAL : CLI_BASE_HEXADECIMAL;
+    const uint8_t check_range = (uint8_t)((entry->flags & CLI_FLAGS_PARAMS_NO_RANGE_CHECK) == 0u);
+    const uint8_t *position = cmd_str;
+    uint8_t param = 0u;
+
+    cmd_params->num_of_in_params = 0u;
+
+    while (param < CLI_MAX_PARAMS)
+    {
+        uint32_t param_value = (uint32_t)CLI_PARAM_NONE;
+        uint32_t param_accum = 0u;
+        uint32_t param_sign = 1u;
+        int32_t value;
+
+        while (cli_Is_Field_End(*position) == 0u)
+        {
+            uint32_t digit = 0u;
+
+            if (*position == CLI_CHAR_MINUS)
+            {
+                /* Set, not toggled, wherever it stands in the field. */
+                param_sign = 0xFFFFFFFFu;
+                position++;
+            }
+            if (cli_Digit_Value(*position, base, &digit) == 0u)
+            {
+                return CMD_INVALID_VALUE;
+            }
+            param_value = (param_accum * base) + digit;
+            param_accum = param_value;
+            position++;
+        }
+        param_value *= param_sign;
+        value = cli_To_Signed(param_value);
+
+        if (entry->min_value[param] == CLI_PARAM_NONE)
+        {
+            /* The row has no such parameter: the value is dropped and the
+             * rest of the line is not read. */
+            return CMD_FOUND;
+        }
+        if ((check_range != 0u) && ((value < entry->min_value[param]) || (value > entry->max_value[param])))
+        {
+            return CMD_INVALID_VALUE;
+        }
+        cmd_params->input_params[cmd_params->num_of_in_params] = value;
+        cmd_params->num_of_in_params++;
+        param++;
+
+        if (*position == CLI_CHAR_CR)
+        {
+            /* A CR right after the field completes the line at once. */
+            if ((param == CLI_MAX_PARAMS) || (entry->min_value[1] == CLI_PARAM_NONE))
+            {
+                return CMD_FOUND;
+            }
+            return CMD_INVALID_VALUE;
+        }
+        while (*position == CLI_CHAR_BLANK)
+        {
+            position++;
+        }
+    }
+    return CMD_FOUND;
+}
+
+static command_status_t cli_Parse_Command(const uint8_t *cmd_str, uint16_t *cmd_index, cmd_param_t *param_val)
+{
+    uint16_t mnemonic_len = 0u;
+    const uint8_t *position;
+    command_status_t result = cli_Mnemonic_Get(cmd_str, &mnemonic_len, cmd_index);
+
+    if (result != CMD_FOUND)
+    {
+        return result;
+    }
+    position = cmd_str + mnemonic_len;
+    while (*position == CLI_CHAR_BLANK)
+    {
+        position++;
+    }
+    return cli_Parameters_Get(position, *cmd_index, param_val);
+}
+
+static void cli_Command_List_Print(uint8_t include_help_more)
+{
+    const cmd_entry_t *entry;
+
+    for (entry = command_table; entry->mnemonic != NULL; entry++)
+    {
+        if ((include_help_more != 0u) || ((entry->flags & CLI_FLAGS_PARAMS_HELP_MORE) == 0u))
+        {
+            (void)printf("%s", entry->mnemonic);
+            (void)printf("%s\r\n", entry->help_string);
+        }
+    }
+}
+
+static status_t cli_Command_Run(const cmd_entry_t *entry)
+{
+    status_t status;
+
+    cli_parameters.output_params[0] = 0;
+    cli_parameters.output_params[1] = 0;
+
+    status = entry->cmd_routine(&cli_parameters);
+
+    if ((status != STATUS_OK) && (status != STATUS_COMMAND_DEPRECATED))
+    {
+        (void)puts("Error Executing Command\r");
+        return STATUS_ERROR;
+    }
+    if (cli_parameters.num_of_out_params != 0u)
+    {
+        if (cli_parameters.num_of_out_params <= CLI_MAX_PARAMS)
+        {
+            uint8_t i;
+
+            for (i = 0u; i < cli_parameters.num_of_out_params; i++)
+            {
+                if ((entry->flags & CLI_FLAGS_PARAMS_DECIMAL) != 0u)
+                {
+                    (void)printf("%" PRId32 "\r\n", cli_parameters.output_params[i]);
+                }
+                else
+                {
+                    (void)printf("0x%08" PRIX32 "\r\n", (uint32_t)cli_parameters.output_params[i]);
+                }
+                cli_parameters.output_params[i] = 0;
+            }
+        }
+        cli_parameters.num_of_out_params = 0u;
+    }
+    return status;
+}
+
+status_t cli_Process_Command(const uint8_t *rcv_buffer)
+{
+    uint8_t console_line[CLI_RCV_BUFFER_SIZE + 1u];
+    const uint8_t *line = rcv_buffer;
+    uint16_t cmd_index = 0u;
+    status_t status = STATUS_OK;
+    command_status_t result;
+
+    if (line == NULL)
+    {
+        /* A full receive buffer holds 20 characters and no CR; parse a copy
+         * that ends right after them, so nothing past the buffer is read. */
+        (void)memcpy(console_line, cli_rcv_buffer, CLI_RCV_BUFFER_SIZE);
+        console_line[CLI_RCV_BUFFER_SIZE] = CLI_CHAR_NUL;
+        line = console_line;
+    }
+
+    result = cli_Parse_Command(line, &cmd_index, &cli_parameters);
+    cli_rcv_tail = 0u;
+
+    switch (result)
+    {
+    case CMD_NONE:
+        break;
+    case CMD_HELP:
+        (void)puts("Command List\r");
+        (void)puts("=============\r");
+        cli_Command_List_Print(0u);
+        break;
+    case CMD_HELP_MORE:
+        (void)puts("More Command List\r");
+        (void)puts("=================\r");
+        cli_Command_List_Print(1u);
+        break;
+    case CMD_NOT_FOUND:
+        (void)printf("Command Not Found - Enter '%s' for a command list\r\n", "?");
+        status = STATUS_ERROR;
+        break;
+    case CMD_INVALID_VALUE:
+        (void)puts("Invalid Parameter Value\r");
+        status = STATUS_ERROR;
+        break;
+    default:
+        status = cli_Command_Run(&command_table[cmd_index]);
+        break;
+    }
+
+    (void)puts("\r");
+    return status;
+}
