@@ -2,29 +2,39 @@
 
 #include <cstdio>
 
+#include "batching.hpp"
+#include "message_echo.hpp"
+#include "process_file.hpp"
+#include "sbd_file.hpp"
 #include "styling.hpp"
 
 namespace sondrel {
 namespace {
 
-void print_bold_line(std::string_view text) {
-  const std::string line = styled(text, Style::bold) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
+void print_line(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
 }
 
 }  // namespace
 
 std::expected<void, std::string> generate_checked(std::vector<std::string> commands, const std::string& output_name) {
-  (void)commands;
-  (void)output_name;
+  auto messages = trevane::cmd_strings_to_xmsgs(std::move(commands));
+  if (!messages) return std::unexpected(std::string(trevane::text(messages.error())));
+
+  // Every message is made before the first file is written.
+  print_line(render_message_list(*messages));
+  for (std::size_t index = 0; index < messages->size(); ++index) {
+    write_announced_sbd_file(output_name, index, (*messages)[index]);
+  }
   return {};
 }
 
 std::expected<void, std::string> generate_unchecked(const std::string& input_name, const std::string& output_name) {
-  print_bold_line("No Syntax Checking.");
-  print_bold_line("Generating SBD from the input file.");
-  (void)input_name;
-  (void)output_name;
+  print_line(styled("No Syntax Checking.", Style::bold));
+  print_line(styled("Generating SBD from the input file.", Style::bold));
+  auto converted = trevane::process_file(input_name, output_name);
+  if (!converted) return std::unexpected(converted.error().text());
   return {};
 }
 

@@ -1,0 +1,51 @@
+#include "sbd_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+
+#include <fmt/core.h>
+
+#include "fatal_stop.hpp"
+#include "styling.hpp"
+
+namespace sondrel {
+namespace {
+
+constexpr mode_t kNewFilePermissions = 0666;  // less the umask
+
+}  // namespace
+
+std::string sbd_file_name(const std::string& output_name, std::size_t index) {
+  return fmt::format("{}.{}.sbd", output_name, index);
+}
+
+std::expected<void, SbdFileFailure> write_sbd_file(const std::string& path, std::span<const std::uint8_t> message,
+                                                   WriteFunction write_function) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFilePermissions);
+  if (fd < 0) return std::unexpected(SbdFileFailure{SbdFileFailure::Stage::open, IoError::os(errno)});
+  auto written = write_all(fd, message, write_function);
+  const int closed = ::close(fd);
+  if (!written) return std::unexpected(SbdFileFailure{SbdFileFailure::Stage::write, std::move(written.error())});
+  if (closed != 0 && errno != EINTR) {
+    return std::unexpected(SbdFileFailure{SbdFileFailure::Stage::write, IoError::os(errno)});
+  }
+  return {};
+}
+
+void write_announced_sbd_file(const std::string& output_name, std::size_t index,
+                              std::span<const std::uint8_t> message) {
+  const std::string path = sbd_file_name(output_name, index);
+  auto written = write_sbd_file(path, message);
+  if (!written) {
+    const bool open_failed = written.error().stage == SbdFileFailure::Stage::open;
+    fatal_stop(open_failed ? "Open failed" : "Write failed", written.error().error.text());
+  }
+  std::fputs("new file created: ", stdout);
+  const std::string name = styled(path, Style::bold);
+  std::fwrite(name.data(), 1, name.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+}  // namespace sondrel

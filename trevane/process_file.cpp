@@ -1,0 +1,58 @@
+#include "process_file.hpp"
+
+#include "batching.hpp"
+#include "fatal_stop.hpp"
+#include "sbd_file.hpp"
+#include "text_file.hpp"
+
+namespace trevane {
+namespace {
+
+using sondrel::IoError;
+
+bool is_unchecked_comment(std::string_view line) {
+  const char first = line.front();
+  return first == '!' || first == '/' || first == ';';
+}
+
+IoError conversion_error(ProcessingError error) {
+  switch (error) {
+    case ProcessingError::InvalidAscii:
+      return IoError::message("invalid ascii");
+    case ProcessingError::InputTooLarge:
+      return IoError::message("input too large, consider splitting into multiple files");
+  }
+  return IoError::message(std::string(text(error)));
+}
+
+}  // namespace
+
+std::vector<std::string> unchecked_command_lines(std::string_view text) {
+  std::vector<std::string> commands;
+  sondrel::for_each_line(text, [&](std::string_view line) {
+    if (line.empty() || is_unchecked_comment(line)) return;
+    commands.emplace_back(line);
+  });
+  return commands;
+}
+
+std::expected<void, IoError> process_file(const std::string& input_path, const std::string& output_name) {
+  auto text = sondrel::read_utf8_file(input_path);
+  if (!text) {
+    if (text.error().open_failed) sondrel::fatal_stop("failed to open file", text.error().error.text());
+    return std::unexpected(std::move(text.error().error));
+  }
+  std::vector<std::string> commands = unchecked_command_lines(*text);
+  *text = std::string();
+
+  auto messages = cmd_strings_to_xmsgs(std::move(commands));
+  if (!messages) return std::unexpected(conversion_error(messages.error()));
+
+  for (std::size_t index = 0; index < messages->size(); ++index) {
+    auto written = sondrel::write_sbd_file(sondrel::sbd_file_name(output_name, index), (*messages)[index]);
+    if (!written) return std::unexpected(std::move(written.error().error));
+  }
+  return {};
+}
+
+}  // namespace trevane

@@ -1,0 +1,29 @@
+// Converting a command file straight to SBD files, without the syntax
+// check: the encoder's entry for the unchecked road.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io_error.hpp"
+
+namespace trevane {
+
+// The lines of `text` that are commands on this road, copied whole: every
+// line but empty ones and those whose very first character is "!", "/" or
+// ";". Nothing is trimmed, and "=" starts a command, not a comment.
+std::vector<std::string> unchecked_command_lines(std::string_view text);
+
+// Reads the command file at `input_path`, packs its commands into messages
+// and writes message i to "<output_name>.<i>.sbd". Prints nothing. A file
+// that cannot be opened is a fatal stop ("failed to open file"); otherwise
+// fails with the operating-system error, "stream did not contain valid
+// UTF-8", "invalid ascii", "input too large, consider splitting into
+// multiple files" or "failed to write whole buffer". No file is written
+// unless every message could be made; files written before a failed one
+// stay as written.
+std::expected<void, sondrel::IoError> process_file(const std::string& input_path, const std::string& output_name);
+
+}  // namespace trevane

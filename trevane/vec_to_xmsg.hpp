@@ -1,0 +1,21 @@
+// Encoding one batch of commands as one SBD message. Internal to the
+// encoder: the batching is its only caller, and guarantees a batch holds at
+// least one command.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "sbd_message.hpp"
+
+namespace trevane {
+
+// The message whose payload is the batch's commands joined by ";".
+// InvalidAscii when any byte is 0x80 or above (examined in batch order,
+// before size), InputTooLarge when the payload would exceed 263 bytes. The
+// message buffer is allocated once with room for 270 bytes and never
+// written past them; no partial message is ever returned.
+std::expected<SbdMessage, ProcessingError> vec_to_xmsg(std::vector<std::string> batch);
+
+}  // namespace trevane
