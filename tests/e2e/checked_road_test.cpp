@@ -100,7 +100,11 @@ TEST_F(CheckedRoad, GarbageGetsAVerdictNotACrash) {
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919) % 128);
   EXPECT_EQ(check(garbage).status, 1);
   EXPECT_EQ(check(std::string(10'000'000, 'A') + "\n").status, 1);
-  EXPECT_EQ(check("MPS " + std::string(10'000'000, ' ') + "2\n").status, 0);
+  // The interpreter accepts it; only the message size refuses it.
+  const ProgramRun blanks = check("MPS " + std::string(10'000'000, ' ') + "2\n");
+  EXPECT_EQ(blanks.status, 1);
+  EXPECT_TRUE(blanks.out.starts_with("\r\nVerified MPS ")) << blanks.out.substr(0, 20);
+  EXPECT_EQ(blanks.err, "Application error: input too large\n");
 }
 
 }  // namespace

@@ -24,7 +24,11 @@ int open_or_die(const std::string& path, int flags) {
 
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   TempDir capture;
-  const std::string out_path = options.stdout_path.empty() ? (capture / "stdout").string() : options.stdout_path;
+  // Standard output comes back through a pipe, which a file-size limit
+  // does not cut short; standard error, always short, through a file.
+  const bool capture_stdout = options.stdout_path.empty();
+  int out_pipe[2] = {-1, -1};
+  if (capture_stdout && ::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string err_path = (capture / "stderr").string();
 
   std::vector<std::string> argv_storage{program};
@@ -51,17 +55,27 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     ::dup2(open_or_die("/dev/null", O_RDONLY), 0);
-    ::dup2(open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
+    ::dup2(capture_stdout ? out_pipe[1] : open_or_die(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
     ::dup2(open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
     ::execv(program.c_str(), argv.data());
     _exit(127);
   }
+  ProgramRun run;
+  if (capture_stdout) {
+    ::close(out_pipe[1]);
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(out_pipe[0], buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      run.out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(out_pipe[0]);
+  }
   int wait_status = 0;
   while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
-  ProgramRun run;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  run.out = options.stdout_path.empty() ? read_file(out_path) : std::string();
   run.err = read_file(err_path);
   return run;
 }
