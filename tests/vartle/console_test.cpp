@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,8 @@ struct EditCase {
   const char* routine;
   std::vector<int32_t> params;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class Editing : public testing::TestWithParam<EditCase> {};
 
