@@ -1,6 +1,6 @@
 /*
- * cli.c - the float's console command interpreter: line parser and
- * dispatcher.
+ * cli.c - the float's console command interpreter: line parser,
+ * dispatcher and interactive console.
  *
  * A command line is a mnemonic of one to three characters followed by up
  * to two integer parameters, separated by blanks. The line is looked up in
@@ -8,25 +8,41 @@
  * against the row's bounds, and the row's routine is run. Every outcome is
  * reported on standard output and ends with CR LF.
  *
+ * The console takes characters one at a time from the serial port, echoes
+ * them, collects a line and hands it to the dispatcher. It reaches the
+ * serial port and the kernel only through the port headers, which are
+ * included by name so that the build chooses the port.
+ *
  * All arithmetic on parameter values is 32-bit and wraps, as on the float;
  * it is done in unsigned types so that it is defined behaviour here too.
  */
 #include "cli.h"
 
 #include <inttypes.h>
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <bsp_uart.h>
+#include <jex_rtos_api.h>
+#include <system.h>
+
 #include "cmdtable.h"
 
 #define CLI_RCV_BUFFER_SIZE 20u
+#define CLI_XMT_BUFFER_SIZE 300u
+#define CLI_UART_PORT 1u
 #define CLI_MNEMONIC_MAX_LEN 3u
 
 #define CLI_CHAR_NUL 0x00u
+#define CLI_CHAR_BS 0x08u
+#define CLI_CHAR_TAB 0x09u
 #define CLI_CHAR_LF 0x0Au
 #define CLI_CHAR_CR 0x0Du
+#define CLI_CHAR_ESC 0x1Bu
 #define CLI_CHAR_BLANK 0x20u
+#define CLI_CHAR_DEL 0x7Fu
 #define CLI_CHAR_MINUS 0x2Du
 
 #define CLI_BASE_DECIMAL 10u
@@ -52,9 +68,18 @@ static const char conversion_string[] = "0123456789ABCDEF";
 /* The one parameter block through which every line's values pass. */
 static cmd_param_t cli_parameters;
 
-/* The console's line buffer and its next write position. */
+/* The console's line buffer and its next write position. Bytes beyond the
+ * current line are left over from earlier lines. */
 static uint8_t cli_rcv_buffer[CLI_RCV_BUFFER_SIZE];
 static uint8_t cli_rcv_tail;
+
+/* 1 while a finished line waits in cli_rcv_buffer for the dispatcher. */
+static uint8_t cli_command_ready;
+
+/* Where cli_Output_Message formats its text. */
+static uint8_t cli_xmt_buffer[CLI_XMT_BUFFER_SIZE];
+
+static const char cli_too_long_message[] = "MESSAGE NOT OUTPUT, STRING TOO LONG\r\n";
 
 static uint8_t cli_Upper_Case(uint8_t character)
 {
@@ -352,4 +377,121 @@ status_t cli_Process_Command(const uint8_t *rcv_buffer)
 
     (void)puts("\r");
     return status;
+}
+
+void cli_Output_Message(const char *format, ...)
+{
+    va_list arguments;
+    int length;
+
+    va_start(arguments, format);
+    length = vsnprintf((char *)cli_xmt_buffer, CLI_XMT_BUFFER_SIZE, format, arguments);
+    va_end(arguments);
+
+    /* The bounded form never writes past the buffer; a text that did not
+     * fit with its NUL, or could not be formatted at all, is not sent. */
+    if ((length < 0) || ((unsigned int)length >= CLI_XMT_BUFFER_SIZE))
+    {
+        (void)memcpy(cli_xmt_buffer, cli_too_long_message, sizeof cli_too_long_message);
+        length = (int)(sizeof cli_too_long_message - 1u);
+    }
+    BSP_Uart_Tx(CLI_UART_PORT, cli_xmt_buffer, (uint16_t)length);
+}
+
+/* Takes one received character, echoes it and updates the line state. */
+static void cli_Process_Incoming_Char(void)
+{
+    uint8_t rcv_char = CLI_CHAR_NUL;
+    uint8_t output_char;
+
+    BSP_Uart_Rx(CLI_UART_PORT, &rcv_char, 1u);
+
+    /* Stored whatever it is; a byte that is not collected is overwritten
+     * by the next one because the tail does not move. */
+    cli_rcv_buffer[cli_rcv_tail] = rcv_char;
+
+    if ((rcv_char != CLI_CHAR_TAB) && (rcv_char != CLI_CHAR_BS) && (rcv_char != CLI_CHAR_DEL) &&
+        (rcv_char != CLI_CHAR_NUL))
+    {
+        BSP_Uart_Tx(CLI_UART_PORT, &rcv_char, 1u);
+    }
+
+    switch (rcv_char)
+    {
+    case CLI_CHAR_NUL:
+    case CLI_CHAR_ESC:
+    case CLI_CHAR_DEL:
+        break;
+    case CLI_CHAR_BS:
+        if (cli_rcv_tail > 0u)
+        {
+            /* Back over the character on the terminal, blank it, back again. */
+            output_char = CLI_CHAR_BS;
+            BSP_Uart_Tx(CLI_UART_PORT, &output_char, 1u);
+            output_char = CLI_CHAR_BLANK;
+            BSP_Uart_Tx(CLI_UART_PORT, &output_char, 1u);
+            output_char = CLI_CHAR_BS;
+            BSP_Uart_Tx(CLI_UART_PORT, &output_char, 1u);
+            cli_rcv_tail--;
+        }
+        break;
+    case CLI_CHAR_CR:
+        /* The terminal sees CR LF; the CR stays in the buffer and ends the
+         * line for the parser. */
+        output_char = CLI_CHAR_LF;
+        BSP_Uart_Tx(CLI_UART_PORT, &output_char, 1u);
+        cli_command_ready = 1u;
+        break;
+    default:
+        cli_rcv_tail++;
+        break;
+    }
+
+    if (cli_rcv_tail >= CLI_RCV_BUFFER_SIZE)
+    {
+        /* A full buffer is a finished line even without CR; the dispatcher
+         * reads it as ending after its last character. */
+        cli_rcv_tail = 0u;
+        cli_command_ready = 1u;
+    }
+}
+
+void cli_Task(const void *argument)
+{
+    (void)argument;
+
+    cli_rcv_tail = 0u;
+    cli_command_ready = 0u;
+    cli_parameters.num_of_in_params = 0u;
+    cli_parameters.num_of_out_params = 0u;
+    cli_parameters.input_params[0] = 0;
+    cli_parameters.input_params[1] = 0;
+    cli_parameters.output_params[0] = 0;
+    cli_parameters.output_params[1] = 0;
+
+    (void)puts("\r");
+    system_Version_Display();
+    (void)puts("\r");
+    (void)puts("\r");
+    (void)puts("Console Command Line Interface\r");
+    (void)puts("Enter '?' for command list\r");
+    (void)puts("Command format: <mnemonic> <param1> <param2>\r");
+    (void)puts("\r");
+
+    /* The prompt is sent this once, not after every command. */
+    cli_Output_Message("jex> ");
+
+    for (;;)
+    {
+        if (osSemaphoreWait(sem_cli_char, osWaitForever) == 0u)
+        {
+            continue;
+        }
+        cli_Process_Incoming_Char();
+        if (cli_command_ready == 1u)
+        {
+            cli_command_ready = 0u;
+            (void)cli_Process_Command(NULL);
+        }
+    }
 }
