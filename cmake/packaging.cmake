@@ -1,0 +1,31 @@
+# What `cmake --install` puts under the prefix besides the program, and the
+# Debian package built from it with `cpack -G DEB`.
+include(GNUInstallDirs)
+
+install(FILES ${PROJECT_SOURCE_DIR}/man/sondrel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/sondrel.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sondrel)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sondrel)
+set(CPACK_PACKAGE_VENDOR "The sondrel developers")
+set(CPACK_PACKAGE_CONTACT "The sondrel developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "check profiling float command files and pack them into SBD messages")
+set(CPACK_PACKAGE_DESCRIPTION [[sondrel checks every command of a command file for an autonomous
+profiling float with the float's own console command interpreter, and
+packs the commands into SBD message files of at most 270 bytes, ready to
+be mailed to the float.]])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The sondrel developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends is worked out from the libraries the program links (libc, libfmt,
+# libstdc++, libgcc) by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debian keeps manual pages gzipped.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/gzip_man_pages.cmake)
+
+include(CPack)

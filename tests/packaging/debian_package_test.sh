@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured and built tree and checks it:
+# exactly the program, its gzipped manual page and its bash completion; the
+# right maintainer and dependencies; a program that runs.
+# Usage: debian_package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; exit 1; }
+package=$(echo "$scratch"/sondrel_*.deb)
+[[ -f $package ]] || { echo "no package in $scratch"; ls "$scratch"; exit 1; }
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
+expected=$'./usr/bin/sondrel\n./usr/share/bash-completion/completions/sondrel\n./usr/share/man/man1/sondrel.1.gz'
+[[ $files == "$expected" ]] || fail "contents are"$'\n'"$files"
+
+[[ $(dpkg-deb -f "$package" Package) == sondrel ]] || fail "package name"
+[[ $(dpkg-deb -f "$package" Maintainer) == "The sondrel developers" ]] || fail "maintainer"
+depends=$(dpkg-deb -f "$package" Depends)
+for library in libc6 libfmt libstdc++6; do
+    [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+
+dpkg-deb -x "$package" "$scratch/root"
+zcat "$scratch/root/usr/share/man/man1/sondrel.1.gz" | cmp -s - "$source_dir/man/sondrel.1" ||
+    fail "the packaged manual page differs from man/sondrel.1"
+cmp -s "$scratch/root/usr/share/bash-completion/completions/sondrel" "$source_dir/completion/sondrel.bash" ||
+    fail "the packaged completion differs from completion/sondrel.bash"
+version=$("$scratch/root/usr/bin/sondrel" --version) || fail "the packaged program does not run"
+[[ $version == "Sondrel $(dpkg-deb -f "$package" Version)" ]] || fail "version $version"
+
+((failures == 0)) && echo "package $(basename "$package") is sound"
+exit $((failures != 0))
