@@ -113,15 +113,13 @@ TEST(Examples, EachRejectionFileIsRejectedByTheInterpreter) {
   for (const auto& [name, expected] : kInterpreterRejections) expect_rejected(name, expected);
 }
 
-// Enable once the checked road packs and writes SBD messages.
-TEST(Examples, DISABLED_EachRejectionFileIsRejectedWhenPacked) {
+TEST(Examples, EachRejectionFileIsRejectedWhenPacked) {
   for (const auto& [name, error] : kPackingRejections) {
     expect_rejected(name, {verdicts(commands_of(kExamples / "rejections" / name)), error});
   }
 }
 
-// Enable once the checked road packs and writes SBD messages.
-TEST(Examples, DISABLED_AcceptedFilesWriteOneFilePerMessage) {
+TEST(Examples, AcceptedFilesWriteOneFilePerMessage) {
   for (const auto& [name, messages] : {std::pair{"mission.txt", 1}, std::pair{"long_mission.txt", 3}}) {
     SCOPED_TRACE(name);
     TempDir dir;

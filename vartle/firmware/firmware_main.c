@@ -1,7 +1,7 @@
 /*
  * firmware_main.c - entry of the Cortex-M4 image: hands a few command lines
  * to the console command interpreter, as the console task does with each
- * line it receives, then idles.
+ * line it receives, then runs the console task, which never returns.
  */
 #include <stddef.h>
 #include <stdint.h>
@@ -25,7 +25,6 @@ int main(void)
     {
         (void)cli_Process_Command((const uint8_t *)firmware_boot_lines[i]);
     }
-    for (;;)
-    {
-    }
+    cli_Task(NULL);
+    return 0;
 }
