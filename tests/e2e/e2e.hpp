@@ -9,3 +9,7 @@
 inline ProgramRun sondrel(const std::vector<std::string>& args, const RunOptions& options = {}) {
   return run_program(SONDREL_EXE, args, options);
 }
+
+inline ProgramRun sondrel_inspect(const std::vector<std::string>& args, const RunOptions& options = {}) {
+  return run_program(SONDREL_INSPECT_EXE, args, options);
+}
