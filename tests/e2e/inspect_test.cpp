@@ -190,10 +190,7 @@ TEST(InspectCommandLine, UsageErrorsEndWithStatusTwo) {
            Case{{"a.sbd", "--colour"}, "The following argument was not expected: --colour"},
            Case{{"-c", "a.sbd", "-c"}, "The argument '-c' was provided more than once, but cannot be used multiple times"},
        }) {
-    const ProgramRun run = sondrel_inspect(c.args);
-    EXPECT_EQ(run.status, 2) << c.what;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "error: " + c.what + "\n\n" + kUsage + "\nFor more information try --help\n");
+    expect_usage_error(sondrel_inspect(c.args), 2, c.what, kUsage);
   }
 }
 
