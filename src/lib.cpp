@@ -4,9 +4,9 @@
 
 #include "fatal_stop.hpp"
 #include "process_command.hpp"
-#include "styling.hpp"
 #include "text_file.hpp"
 #include "unicode.hpp"
+#include "verdict.hpp"
 
 namespace sondrel {
 namespace {
@@ -19,16 +19,6 @@ bool is_comment(std::string_view line) {
 void print_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
-}
-
-void print_verdict(std::string_view command, status_t status, bool colour) {
-  const bool deprecated = status == STATUS_COMMAND_DEPRECATED;
-  if (colour) {
-    print_line(styled(command, deprecated ? Style::yellow : Style::green));
-  } else {
-    std::fputs(deprecated ? "Verified [DEPRECATED] " : "Verified ", stdout);
-    print_line(command);
-  }
 }
 
 }  // namespace
@@ -56,11 +46,8 @@ std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::stri
     // c_str() is the command's bytes followed by one NUL, as the
     // interpreter takes a line; it stops at the first NUL inside.
     const status_t status = vartle::process_command(reinterpret_cast<const unsigned char*>(command.c_str()));
-    if (status != STATUS_OK && status != STATUS_COMMAND_DEPRECATED) {
-      return std::unexpected(
-          IoError::message("Invalid Command: " + (colour ? styled(command, Style::red) : command)));
-    }
-    print_verdict(command, status, colour);
+    if (!is_accepted(status)) return std::unexpected(IoError::message(verdict_text(command, status, colour)));
+    print_line(verdict_text(command, status, colour));
   }
   return commands;
 }

@@ -9,14 +9,10 @@
 #include "fatal_stop.hpp"
 #include "lib.hpp"
 #include "sbd_generation.hpp"
+#include "stdout_buffer.hpp"
 
 namespace sondrel {
 namespace {
-
-// Large enough that a run's output is written in few system calls; the
-// interpreter and the tool share this one stream, so their lines stay in
-// call order.
-constexpr std::size_t kStdoutBufferSize = 1 << 16;
 
 int report(const std::string& error_text) {
   std::fflush(stdout);
@@ -39,7 +35,7 @@ int run(const Options& options) {
 }  // namespace sondrel
 
 int main(int argc, char** argv) {
-  std::setvbuf(stdout, nullptr, _IOFBF, sondrel::kStdoutBufferSize);
+  sondrel::buffer_stdout();
   auto options = sondrel::parse_command_line(argc, argv);
   if (!options) return options.error();
   return sondrel::run(*options);

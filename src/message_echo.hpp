@@ -9,11 +9,10 @@
 namespace sondrel {
 
 // "[" then each message as b"..." with ", " between two, then "]" (no line
-// end); "[]" for none. Inside the quotes LF, CR, TAB, backslash and double
-// quote are escaped as \n \r \t \\ \", NUL as \0, other printable ASCII
-// stands as itself and every other byte is \x with two lower-case hex
-// digits. Every message therefore begins b"X followed by its escaped
-// length bytes, such as \0\x0f for a 15-byte payload.
+// end); "[]" for none. Inside the quotes every byte is escaped as
+// append_escaped does (byte_escape.hpp). Every message therefore begins
+// b"X followed by its escaped length bytes, such as \0\x0f for a 15-byte
+// payload.
 std::string render_message_list(const std::vector<trevane::SbdMessage>& messages);
 
 }  // namespace sondrel

@@ -31,7 +31,7 @@ class FileDescriptor {
 
 }  // namespace
 
-std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path) {
+std::expected<std::string, ReadFailure> read_whole_file(const std::string& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::unexpected(ReadFailure{true, IoError::os(errno)});
 
@@ -56,7 +56,12 @@ std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path) 
     filled += static_cast<std::size_t>(got);
   }
   text.resize(filled);
-  if (!is_valid_utf8(text)) {
+  return text;
+}
+
+std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path) {
+  auto text = read_whole_file(path);
+  if (text && !is_valid_utf8(*text)) {
     return std::unexpected(ReadFailure{false, IoError::message("stream did not contain valid UTF-8")});
   }
   return text;

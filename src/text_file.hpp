@@ -1,4 +1,4 @@
-// Reading a command file whole, as UTF-8 text.
+// Reading a file whole: as bytes, or as the UTF-8 text of a command file.
 #pragma once
 
 #include <expected>
@@ -13,6 +13,10 @@ struct ReadFailure {
   bool open_failed;  // the file could not be opened: a fatal stop for callers
   IoError error;     // the operating-system error, or the UTF-8 message
 };
+
+// The whole content of the file at `path`, as it stands. Fails with the
+// operating-system error when opening or reading fails.
+std::expected<std::string, ReadFailure> read_whole_file(const std::string& path);
 
 // The whole content of the file at `path`, required to be valid UTF-8.
 // Fails with the operating-system error when opening or reading fails, and

@@ -57,10 +57,7 @@ TEST(CommandLine, UsageErrors) {
            Case{{"-n", "a", "-n"}, "The argument '-n' was provided more than once, but cannot be used multiple times"},
            Case{{"-cc", "a"}, "The argument '-c' was provided more than once, but cannot be used multiple times"},
        }) {
-    const ProgramRun run = sondrel(c.args);
-    EXPECT_EQ(run.status, 1) << c.what;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "error: " + c.what + "\n\n" + kUsage + "\nFor more information try --help\n");
+    expect_usage_error(sondrel(c.args), 1, c.what, kUsage);
   }
 }
 

@@ -1,0 +1,34 @@
+#include "inspect_options.hpp"
+
+#include "command_line.hpp"
+#include "command_line_layout.hpp"
+
+namespace sondrel {
+namespace {
+
+constexpr ProgramIdentity kIdentity{"Sondrel-inspect", kVersion, "The sondrel developers"};
+
+constexpr std::string_view kAbout =
+    "An inspector for SBD message files.\n"
+    "\n"
+    "For each file it shows the name, the size and whether the frame is sound, naming the first\n"
+    "wrong field, then checks every command of the payload with the float's own interpreter.\n"
+    "The payload is split into commands at ';', so a ';' inside a command cannot be told from\n"
+    "a separator and shows as two commands.\n"
+    "Exit status: 0 when every file is sound and every command accepted, 1 otherwise, 2 on a\n"
+    "usage error.";
+
+}  // namespace
+
+std::expected<InspectOptions, int> parse_inspect_command_line(int argc, const char* const* argv) {
+  InspectOptions options;
+  CLI::App app{std::string(kAbout), program_file_name(argc > 0 ? argv[0] : nullptr, "sondrel-inspect")};
+  declare_help_and_version(app, kIdentity);
+  app.add_option("file", options.files, "SBD file to inspect")->required();
+  CLI::Option* colour = app.add_flag("-c", options.colour, "enable color output");
+
+  if (auto answered = parse_or_answer(app, argc, argv, {colour}, kExitUsage)) return std::unexpected(*answered);
+  return options;
+}
+
+}  // namespace sondrel

@@ -1,0 +1,90 @@
+#include "inspection.hpp"
+
+#include <cstdio>
+#include <string_view>
+
+#include <fmt/core.h>
+
+#include "byte_escape.hpp"
+#include "frame_fault_text.hpp"
+#include "interpreter_report.hpp"
+#include "styling.hpp"
+#include "text_file.hpp"
+#include "verdict.hpp"
+
+namespace sondrel {
+namespace {
+
+void print_line(std::string_view key, std::string_view value) { fmt::print(stdout, "{}: {}\n", key, value); }
+
+std::string counted(std::size_t count, std::string_view noun) {
+  return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
+}
+
+// Each non-empty line of the interpreter's report, without its CR LF end;
+// the empty line that closes every report says nothing.
+void print_report(std::string_view report) {
+  while (!report.empty()) {
+    const std::size_t end = report.find('\n');
+    std::string_view line = report.substr(0, end);
+    report.remove_prefix(end == std::string_view::npos ? report.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) print_line("report", escaped(line));
+  }
+}
+
+// Prints the verdict line of the command numbered `number`, and for a
+// rejected one the interpreter's report; true when accepted.
+bool inspect_command(std::size_t number, std::string_view command, bool colour) {
+  const std::string key = fmt::format("command {}", number);
+  auto check = check_command(std::string(command));
+  if (!check) {
+    print_line(key, "not checked: " + check.error().text());
+    return false;
+  }
+  print_line(key, verdict_text(escaped(command), check->status, colour));
+  if (is_accepted(check->status)) return true;
+  print_report(check->report);
+  return false;
+}
+
+bool inspect_file(const std::string& path, bool colour) {
+  print_line("file", styled(path, Style::bold));
+  auto bytes = read_whole_file(path);
+  if (!bytes) {
+    print_line("unreadable", bytes.error().error.text());
+    return false;
+  }
+  return inspect_message({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, colour);
+}
+
+}  // namespace
+
+bool inspect_message(std::span<const std::uint8_t> message, bool colour) {
+  print_line("size", counted(message.size(), "byte"));
+  const auto fault = trevane::check_frame(message);
+  const auto judged = [&](std::string_view word, Style style) { return colour ? styled(word, style) : std::string(word); };
+  print_line("frame", fault ? judged("unsound", Style::red) + ": " + fault_text(*fault) : judged("sound", Style::green));
+
+  const auto payload = trevane::locate_payload(message);
+  if (!payload) {
+    print_line("payload", "not located");
+    return false;
+  }
+  const auto commands = trevane::split_payload(*payload);
+  print_line("payload", counted(payload->size(), "byte") + ", " + counted(commands.size(), "command"));
+  bool all_accepted = true;
+  for (std::size_t i = 0; i < commands.size(); ++i) all_accepted &= inspect_command(i + 1, commands[i], colour);
+  return !fault && all_accepted;
+}
+
+bool inspect_files(const std::vector<std::string>& paths, bool colour) {
+  bool all_good = true;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i != 0) std::fputc('\n', stdout);
+    all_good &= inspect_file(paths[i], colour);
+  }
+  return all_good;
+}
+
+}  // namespace sondrel

@@ -1,0 +1,37 @@
+// Inspecting SBD files: what each holds and whether the float would take it.
+//
+// The report on standard output, one line per item, every line a key, ": "
+// and its value; one empty line between two files:
+//
+//   file: NAME                      (bold while styling is active)
+//   size: N bytes
+//   frame: sound | frame: unsound: FIRST WRONG FIELD
+//   payload: N bytes, M commands | payload: not located
+//   command I: VERDICT              (one per command, from 1)
+//   report: LINE                    (the interpreter's lines for a rejected command)
+//
+// An unreadable file gets "file: NAME" and "unreadable: " with the
+// operating-system error instead. The payload is located when the length
+// field agrees with the file's size; its commands are then checked even if
+// another field is wrong. Commands and report lines are shown with bytes
+// escaped as in the message echo, so each stays on one line.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sondrel {
+
+// Prints the report for the bytes of one message (from the size line on)
+// and returns true when the frame is sound and every command accepted.
+// `colour` colours the verdicts as the verifier does, and "sound" green and
+// "unsound" red.
+bool inspect_message(std::span<const std::uint8_t> message, bool colour);
+
+// Prints the report of every file in order, each read whole, and returns
+// true when every file was read, is sound and has every command accepted.
+bool inspect_files(const std::vector<std::string>& paths, bool colour);
+
+}  // namespace sondrel

@@ -1,0 +1,14 @@
+// sondrel-inspect: shows what SBD files hold and whether the float would
+// take them: each file's frame, field by field, and each of its commands as
+// the float's own interpreter judges it.
+#include "fatal_stop.hpp"
+#include "inspect_options.hpp"
+#include "inspection.hpp"
+#include "stdout_buffer.hpp"
+
+int main(int argc, char** argv) {
+  sondrel::buffer_stdout();
+  auto options = sondrel::parse_inspect_command_line(argc, argv);
+  if (!options) return options.error();
+  return sondrel::inspect_files(options->files, options->colour) ? sondrel::kExitSuccess : sondrel::kExitFailure;
+}

@@ -1,0 +1,136 @@
+#include "command_line_layout.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "fatal_stop.hpp"
+
+namespace sondrel {
+namespace {
+
+constexpr std::string_view kIndent = "    ";
+
+// "-c" or "-h, --help": the switch's short and long names.
+std::string switch_names(const CLI::Option* option) {
+  std::string names;
+  for (const std::string& name : option->get_snames()) names += (names.empty() ? "-" : ", -") + name;
+  for (const std::string& name : option->get_lnames()) names += (names.empty() ? "--" : ", --") + name;
+  return names;
+}
+
+std::string sort_key(const CLI::Option* option) {
+  std::string key = switch_names(option);
+  std::ranges::transform(key, key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return key;
+}
+
+std::vector<const CLI::Option*> positionals(const CLI::App* app) {
+  return app->get_options([](const CLI::Option* o) { return o->get_positional(); });
+}
+
+// "<name>", with "..." after a value that may be given several times.
+std::string value_label(const CLI::Option* positional, char open = '<', char close = '>') {
+  const char* more = positional->get_items_expected_max() > 1 ? "..." : "";
+  return fmt::format("{}{}{}{}", open, positional->get_name(), close, more);
+}
+
+// Lines of "name  description" with the descriptions in one column.
+std::string two_columns(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.first.size());
+  std::string out;
+  for (const auto& [name, description] : rows) {
+    out += fmt::format("{}{:<{}}    {}\n", kIndent, name, width, description);
+  }
+  return out;
+}
+
+class HelpFormatter : public CLI::Formatter {
+ public:
+  explicit HelpFormatter(const ProgramIdentity& identity) : identity_(identity) {}
+
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    std::string usage = fmt::format("USAGE:\n{}{} [FLAGS]", kIndent, name);
+    for (const CLI::Option* positional : positionals(app)) {
+      usage += " " + (positional->get_required() ? value_label(positional) : value_label(positional, '[', ']'));
+    }
+    return usage + "\n";
+  }
+
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const override {
+    std::vector<const CLI::Option*> switches = app->get_options([](const CLI::Option* o) { return !o->get_positional(); });
+    std::ranges::sort(switches, {}, sort_key);
+    std::vector<std::pair<std::string, std::string>> flag_rows;
+    for (const CLI::Option* option : switches) flag_rows.emplace_back(switch_names(option), option->get_description());
+    std::vector<std::pair<std::string, std::string>> arg_rows;
+    for (const CLI::Option* positional : positionals(app)) {
+      arg_rows.emplace_back(value_label(positional), positional->get_description());
+    }
+    return fmt::format("{} {}\n{}\n{}\n\n{}\nFLAGS:\n{}\nARGS:\n{}", identity_.display_name, identity_.version,
+                       identity_.author, app->get_description(), make_usage(app, name), two_columns(flag_rows),
+                       two_columns(arg_rows));
+  }
+
+ private:
+  ProgramIdentity identity_;
+};
+
+std::string usage_error_text(const CLI::App& app, const CLI::Error& error) {
+  if (error.get_name() != "RequiredError") return error.what();
+  std::string text = "The following required arguments were not provided:";
+  for (const CLI::Option* positional : positionals(&app)) {
+    if (positional->get_required() && positional->count() == 0) text += fmt::format("\n{}{}", kIndent, value_label(positional));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string program_file_name(const char* argv0, std::string_view fallback) {
+  const std::string path = argv0 != nullptr ? argv0 : std::string(fallback);
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void declare_help_and_version(CLI::App& app, const ProgramIdentity& identity) {
+  app.formatter(std::make_shared<HelpFormatter>(identity));
+  app.set_help_flag("-h,--help", "Prints help information");
+  app.set_version_flag("-V,--version", fmt::format("{} {}", identity.display_name, identity.version),
+                       "Prints version information");
+}
+
+std::optional<int> parse_or_answer(CLI::App& app, int argc, const char* const* argv,
+                                   std::initializer_list<const CLI::Option*> single_switches,
+                                   int usage_error_status) {
+  try {
+    app.parse(argc, argv);
+    for (const CLI::Option* flag : single_switches) {
+      if (flag->count() > 1) {
+        throw CLI::ArgumentMismatch(
+            fmt::format("The argument '{}' was provided more than once, but cannot be used multiple times",
+                        switch_names(flag)));
+      }
+    }
+  } catch (const CLI::CallForHelp&) {
+    fmt::print(stdout, "{}", app.help());
+    return kExitSuccess;
+  } catch (const CLI::CallForVersion& version) {
+    fmt::print(stdout, "{}\n", version.what());
+    return kExitSuccess;
+  } catch (const CLI::ParseError& error) {
+    std::fflush(stdout);
+    const auto formatter = std::static_pointer_cast<CLI::Formatter>(app.get_formatter());
+    fmt::print(stderr, "error: {}\n\n{}\nFor more information try --help\n", usage_error_text(app, error),
+               formatter->make_usage(&app, app.get_name()));
+    return usage_error_status;
+  }
+  return std::nullopt;
+}
+
+}  // namespace sondrel

@@ -1,0 +1,197 @@
+// sondrel-inspect on the files sondrel writes, on damaged and unreadable
+// ones, and its command line.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e.hpp"
+
+namespace {
+
+const std::string kMissionReport =
+    "file: mission.0.sbd\n"
+    "size: 45 bytes\n"
+    "frame: sound\n"
+    "payload: 38 bytes, 4 commands\n"
+    "command 1: Verified MPS 2\n"
+    "command 2: Verified MIS 1 500\n"
+    "command 3: Verified PFD 2 1000\n"
+    "command 4: Verified PTO 2 36000\n";
+
+std::string command_line(int number, const std::string& verdict) {
+  return "command " + std::to_string(number) + ": " + verdict + "\n";
+}
+
+class Inspect : public testing::Test {
+ protected:
+  // Has sondrel write the SBD files of `commands` as NAME.0.sbd, ...,
+  // checked, or with -n when `unchecked`.
+  void write_with_sondrel(const std::string& commands, const std::string& name, bool unchecked = false) {
+    write_file(dir / (name + ".txt"), commands);
+    std::vector<std::string> args{name + ".txt", name};
+    if (unchecked) args.push_back("-n");
+    const ProgramRun run = sondrel(args, {.cwd = dir.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  ProgramRun inspect(const std::vector<std::string>& args, RunOptions options = {}) {
+    options.cwd = dir.path();
+    return sondrel_inspect(args, options);
+  }
+  TempDir dir;
+};
+
+TEST_F(Inspect, TheExampleMissionAsSondrelWritesItIsSound) {
+  const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  const ProgramRun run = inspect({"mission.0.sbd"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kMissionReport);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Inspect, EveryFileOfALongPlanInOrder) {
+  std::string commands;
+  for (int i = 0; i < 30; ++i) commands += "MIS 1 " + std::to_string(100 + i) + "\n";
+  write_with_sondrel(commands, "plan");
+  const ProgramRun run = inspect({"plan.0.sbd", "plan.1.sbd"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  std::string expected = "file: plan.0.sbd\nsize: 266 bytes\nframe: sound\npayload: 259 bytes, 26 commands\n";
+  for (int i = 0; i < 26; ++i) expected += command_line(i + 1, "Verified MIS 1 " + std::to_string(100 + i));
+  expected += "\nfile: plan.1.sbd\nsize: 46 bytes\nframe: sound\npayload: 39 bytes, 4 commands\n";
+  for (int i = 26; i < 30; ++i) expected += command_line(i - 25, "Verified MIS 1 " + std::to_string(100 + i));
+  EXPECT_EQ(run.out, expected);
+}
+
+TEST_F(Inspect, DamagedFilesAreUnsoundAndTheRestIsStillInspected) {
+  const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  std::string bytes = read_file(dir / "mission.0.sbd");
+  bytes[4] = 'Q';  // MPS 2 becomes MQS 2
+  write_file(dir / "changed.sbd", bytes);
+  write_file(dir / "cut.sbd", bytes.substr(0, 40));
+
+  const ProgramRun run = inspect({"changed.sbd", "cut.sbd", "missing.sbd", "mission.0.sbd"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "file: changed.sbd\n"
+            "size: 45 bytes\n"
+            "frame: unsound: checksum digit (low half) at offset 43: expected '<' (0x3C), found ';' (0x3B)\n"
+            "payload: 38 bytes, 4 commands\n"
+            "command 1: Invalid Command: MQS 2\n"
+            "report: Command Not Found - Enter '?' for a command list\n"
+            "command 2: Verified MIS 1 500\n"
+            "command 3: Verified PFD 2 1000\n"
+            "command 4: Verified PTO 2 36000\n"
+            "\n"
+            "file: cut.sbd\n"
+            "size: 40 bytes\n"
+            "frame: unsound: length field at offset 1: expected 33 (the real payload length), found 38\n"
+            "payload: not located\n"
+            "\n"
+            "file: missing.sbd\n"
+            "unreadable: No such file or directory (os error 2)\n"
+            "\n" +
+                kMissionReport);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Inspect, RejectedCommandsShowTheInterpretersReport) {
+  // Written unchecked, so the float's interpreter has not seen them yet; the
+  // ";" inside the last line cannot be told from a separator.
+  write_with_sondrel("MPS 2\nXYZ\nSAP 100\nMIS 1 99999999999\nMPS\t2\nMPS 2;MIS 1 500\n", "sent", true);
+  const ProgramRun run = inspect({"sent.0.sbd"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "file: sent.0.sbd\n"
+            "size: 64 bytes\n"
+            "frame: sound\n"
+            "payload: 57 bytes, 7 commands\n"
+            "command 1: Verified MPS 2\n"
+            "command 2: Invalid Command: XYZ\n"
+            "report: Command Not Found - Enter '?' for a command list\n"
+            "command 3: Verified [DEPRECATED] SAP 100\n"
+            "command 4: Invalid Command: MIS 1 99999999999\n"
+            "report: Invalid Parameter Value\n"
+            "command 5: Invalid Command: MPS\\t2\n"
+            "report: Command Not Found - Enter '?' for a command list\n"
+            "command 6: Verified MPS 2\n"
+            "command 7: Verified MIS 1 500\n");
+}
+
+TEST_F(Inspect, ColourFollowsTheStylingRule) {
+  write_with_sondrel("MPS 2\nXYZ\nSAP 100\n", "sent", true);
+  RunOptions forced;
+  forced.env = {{"CLICOLOR_FORCE", "1"}};
+  const ProgramRun coloured = inspect({"-c", "sent.0.sbd"}, forced);
+  EXPECT_EQ(coloured.status, 1);
+  EXPECT_EQ(coloured.out,
+            "file: \x1b[1msent.0.sbd\x1b[0m\n"
+            "size: 24 bytes\n"
+            "frame: \x1b[32msound\x1b[0m\n"
+            "payload: 17 bytes, 3 commands\n"
+            "command 1: \x1b[32mMPS 2\x1b[0m\n"
+            "command 2: Invalid Command: \x1b[31mXYZ\x1b[0m\n"
+            "report: Command Not Found - Enter '?' for a command list\n"
+            "command 3: \x1b[33mSAP 100\x1b[0m\n");
+  // Into a pipe, -c leaves the bare commands, as sondrel -c does.
+  const ProgramRun plain = inspect({"sent.0.sbd", "-c"});
+  EXPECT_EQ(plain.out,
+            "file: sent.0.sbd\nsize: 24 bytes\nframe: sound\npayload: 17 bytes, 3 commands\n"
+            "command 1: MPS 2\ncommand 2: Invalid Command: XYZ\n"
+            "report: Command Not Found - Enter '?' for a command list\ncommand 3: SAP 100\n");
+}
+
+const std::string kUsage = "USAGE:\n    sondrel-inspect [FLAGS] <file>...\n";
+
+TEST(InspectCommandLine, HelpAndVersion) {
+  for (const std::string flag : {"-h", "--help"}) {
+    const ProgramRun run = sondrel_inspect({flag});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "Sondrel-inspect 3.1.0\n"
+              "The sondrel developers\n"
+              "An inspector for SBD message files.\n"
+              "\n"
+              "For each file it shows the name, the size and whether the frame is sound, naming the first\n"
+              "wrong field, then checks every command of the payload with the float's own interpreter.\n"
+              "The payload is split into commands at ';', so a ';' inside a command cannot be told from\n"
+              "a separator and shows as two commands.\n"
+              "Exit status: 0 when every file is sound and every command accepted, 1 otherwise, 2 on a\n"
+              "usage error.\n"
+              "\n" +
+                  kUsage +
+                  "\n"
+                  "FLAGS:\n"
+                  "    -c               enable color output\n"
+                  "    -h, --help       Prints help information\n"
+                  "    -V, --version    Prints version information\n"
+                  "\n"
+                  "ARGS:\n"
+                  "    <file>...    SBD file to inspect\n");
+  }
+  for (const std::string flag : {"-V", "--version"}) {
+    const ProgramRun run = sondrel_inspect({flag});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Sondrel-inspect 3.1.0\n");
+  }
+}
+
+TEST(InspectCommandLine, UsageErrorsEndWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string what;
+  };
+  for (const Case& c : {
+           Case{{}, "The following required arguments were not provided:\n    <file>..."},
+           Case{{"-c"}, "The following required arguments were not provided:\n    <file>..."},
+           Case{{"-n", "a.sbd"}, "The following argument was not expected: -n"},
+           Case{{"a.sbd", "--colour"}, "The following argument was not expected: --colour"},
+           Case{{"-c", "a.sbd", "-c"}, "The argument '-c' was provided more than once, but cannot be used multiple times"},
+       }) {
+    expect_usage_error(sondrel_inspect(c.args), 2, c.what, kUsage);
+  }
+}
+
+}  // namespace
