@@ -2,9 +2,11 @@
 # Debian package built from it with `cpack -G DEB`.
 include(GNUInstallDirs)
 
-install(FILES ${PROJECT_SOURCE_DIR}/man/sondrel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/completion/sondrel.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sondrel)
+foreach(program sondrel sondrel-inspect)
+  install(FILES ${PROJECT_SOURCE_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/${program}.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sondrel)
@@ -14,7 +16,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "check profiling float command files and p
 set(CPACK_PACKAGE_DESCRIPTION [[sondrel checks every command of a command file for an autonomous
 profiling float with the float's own console command interpreter, and
 packs the commands into SBD message files of at most 270 bytes, ready to
-be mailed to the float.]])
+be mailed to the float. sondrel-inspect shows what such a file holds and
+whether the float will take it.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

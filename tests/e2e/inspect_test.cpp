@@ -11,13 +11,18 @@ namespace {
 
 const std::string kMissionReport =
     "file: mission.0.sbd\n"
-    "size: 45 bytes\n"
+    "size: 87 bytes\n"
     "frame: sound\n"
-    "payload: 38 bytes, 4 commands\n"
+    "payload: 80 bytes, 9 commands\n"
     "command 1: Verified MPS 2\n"
     "command 2: Verified MIS 1 500\n"
     "command 3: Verified PFD 2 1000\n"
-    "command 4: Verified PTO 2 36000\n";
+    "command 4: Verified PTO 2 36000\n"
+    "command 5: Verified DTD 2 2000\n"
+    "command 6: Verified ARR 10\n"
+    "command 7: Verified CPN 1 20\n"
+    "command 8: Verified PNB 3E8\n"
+    "command 9: Verified SGT 15\n";
 
 std::string command_line(int number, const std::string& verdict) {
   return "command " + std::to_string(number) + ": " + verdict + "\n";
@@ -75,18 +80,23 @@ TEST_F(Inspect, DamagedFilesAreUnsoundAndTheRestIsStillInspected) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "file: changed.sbd\n"
-            "size: 45 bytes\n"
-            "frame: unsound: checksum digit (low half) at offset 43: expected '<' (0x3C), found ';' (0x3B)\n"
-            "payload: 38 bytes, 4 commands\n"
+            "size: 87 bytes\n"
+            "frame: unsound: checksum digit (low half) at offset 85: expected ';' (0x3B), found ':' (0x3A)\n"
+            "payload: 80 bytes, 9 commands\n"
             "command 1: Invalid Command: MQS 2\n"
             "report: Command Not Found - Enter '?' for a command list\n"
             "command 2: Verified MIS 1 500\n"
             "command 3: Verified PFD 2 1000\n"
             "command 4: Verified PTO 2 36000\n"
+            "command 5: Verified DTD 2 2000\n"
+            "command 6: Verified ARR 10\n"
+            "command 7: Verified CPN 1 20\n"
+            "command 8: Verified PNB 3E8\n"
+            "command 9: Verified SGT 15\n"
             "\n"
             "file: cut.sbd\n"
             "size: 40 bytes\n"
-            "frame: unsound: length field at offset 1: expected 33 (the real payload length), found 38\n"
+            "frame: unsound: length field at offset 1: expected 33 (the real payload length), found 80\n"
             "payload: not located\n"
             "\n"
             "file: missing.sbd\n"

@@ -17,8 +17,8 @@ package=$(echo "$scratch"/sondrel_*.deb)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
-expected=$'./usr/bin/sondrel\n./usr/share/bash-completion/completions/sondrel\n./usr/share/man/man1/sondrel.1.gz'
+files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
+expected=$'./usr/bin/sondrel\n./usr/bin/sondrel-inspect\n./usr/share/bash-completion/completions/sondrel\n./usr/share/bash-completion/completions/sondrel-inspect\n./usr/share/man/man1/sondrel-inspect.1.gz\n./usr/share/man/man1/sondrel.1.gz'
 [[ $files == "$expected" ]] || fail "contents are"$'\n'"$files"
 
 [[ $(dpkg-deb -f "$package" Package) == sondrel ]] || fail "package name"
@@ -29,12 +29,16 @@ for library in libc6 libfmt libstdc++6; do
 done
 
 dpkg-deb -x "$package" "$scratch/root"
-zcat "$scratch/root/usr/share/man/man1/sondrel.1.gz" | cmp -s - "$source_dir/man/sondrel.1" ||
-    fail "the packaged manual page differs from man/sondrel.1"
-cmp -s "$scratch/root/usr/share/bash-completion/completions/sondrel" "$source_dir/completion/sondrel.bash" ||
-    fail "the packaged completion differs from completion/sondrel.bash"
+for program in sondrel sondrel-inspect; do
+    zcat "$scratch/root/usr/share/man/man1/$program.1.gz" | cmp -s - "$source_dir/man/$program.1" ||
+        fail "the packaged manual page differs from man/$program.1"
+    cmp -s "$scratch/root/usr/share/bash-completion/completions/$program" "$source_dir/completion/$program.bash" ||
+        fail "the packaged completion differs from completion/$program.bash"
+done
 version=$("$scratch/root/usr/bin/sondrel" --version) || fail "the packaged program does not run"
 [[ $version == "Sondrel $(dpkg-deb -f "$package" Version)" ]] || fail "version $version"
+version=$("$scratch/root/usr/bin/sondrel-inspect" --version) || fail "the packaged inspector does not run"
+[[ $version == "Sondrel-inspect $(dpkg-deb -f "$package" Version)" ]] || fail "inspector version $version"
 
 ((failures == 0)) && echo "package $(basename "$package") is sound"
 exit $((failures != 0))
