@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 
 #include "fatal_stop.hpp"
+#include "standard_streams.hpp"
 
 namespace sondrel {
 namespace {
@@ -124,15 +125,14 @@ std::expected<Options, int> parse_command_line(int argc, const char* const* argv
       }
     }
   } catch (const CLI::CallForHelp&) {
-    fmt::print(stdout, "{}", app.help());
+    write_stdout(app.help());
     return std::unexpected(kExitSuccess);
   } catch (const CLI::CallForVersion& version) {
-    fmt::print(stdout, "{}\n", version.what());
+    write_stdout(fmt::format("{}\n", version.what()));
     return std::unexpected(kExitSuccess);
   } catch (const CLI::ParseError& error) {
-    std::fflush(stdout);
-    fmt::print(stderr, "error: {}\n\n{}\nFor more information try --help\n", usage_error_text(error),
-               formatter->make_usage(&app, name));
+    write_stderr(fmt::format("error: {}\n\n{}\nFor more information try --help\n", usage_error_text(error),
+                             formatter->make_usage(&app, name)));
     return std::unexpected(kExitFailure);
   }
 

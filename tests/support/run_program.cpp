@@ -51,7 +51,15 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     ::dup2(open_or_die("/dev/null", O_RDONLY), 0);
-    ::dup2(open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
+    if (options.ignore_sigpipe) std::signal(SIGPIPE, SIG_IGN);
+    if (options.stdout_broken_pipe) {
+      int pipe_ends[2];
+      if (::pipe(pipe_ends) != 0) _exit(126);
+      ::close(pipe_ends[0]);
+      ::dup2(pipe_ends[1], 1);
+    } else {
+      ::dup2(open_or_die(out_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
+    }
     ::dup2(open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
     ::execv(program.c_str(), argv.data());
     _exit(127);
@@ -61,7 +69,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   }
   ProgramRun run;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  run.out = options.stdout_path.empty() ? read_file(out_path) : std::string();
+  run.out = options.stdout_path.empty() && !options.stdout_broken_pipe ? read_file(out_path) : std::string();
   run.err = read_file(err_path);
   return run;
 }
