@@ -1,5 +1,6 @@
 #include "lib.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "fatal_stop.hpp"
@@ -35,6 +36,9 @@ void print_verdict(std::string_view command, status_t status, bool colour) {
 
 std::vector<std::string> command_lines(std::string_view text) {
   std::vector<std::string> commands;
+  // One slot per line: growing a list of a million commands step by step
+  // would move every command many times and touch twice the memory.
+  commands.reserve(static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1);
   for_each_line(text, [&](std::string_view line) {
     if (line.empty() || is_comment(line)) return;
     commands.emplace_back(trim_white_space(line));
