@@ -1,10 +1,10 @@
 #include "lib.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "fatal_stop.hpp"
 #include "process_command.hpp"
+#include "standard_streams.hpp"
 #include "styling.hpp"
 #include "text_file.hpp"
 #include "unicode.hpp"
@@ -17,18 +17,20 @@ bool is_comment(std::string_view line) {
   return first == '=' || first == '!' || first == '/' || first == ';';
 }
 
-void print_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
+// Writes `prefix`, `text` and a line feed in one call to the stream; the
+// line's buffer is kept from call to call, so a verdict costs no allocation.
+void print_line(std::string_view prefix, std::string_view text) {
+  static std::string line;
+  line.assign(prefix).append(text).push_back('\n');
+  write_stdout(line);
 }
 
 void print_verdict(std::string_view command, status_t status, bool colour) {
   const bool deprecated = status == STATUS_COMMAND_DEPRECATED;
   if (colour) {
-    print_line(styled(command, deprecated ? Style::yellow : Style::green));
+    print_line("", styled(command, deprecated ? Style::yellow : Style::green));
   } else {
-    std::fputs(deprecated ? "Verified [DEPRECATED] " : "Verified ", stdout);
-    print_line(command);
+    print_line(deprecated ? "Verified [DEPRECATED] " : "Verified ", command);
   }
 }
 
