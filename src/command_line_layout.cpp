@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 
 #include "fatal_stop.hpp"
+#include "standard_streams.hpp"
 
 namespace sondrel {
 namespace {
@@ -118,16 +119,15 @@ std::optional<int> parse_or_answer(CLI::App& app, int argc, const char* const* a
       }
     }
   } catch (const CLI::CallForHelp&) {
-    fmt::print(stdout, "{}", app.help());
+    write_stdout(app.help());
     return kExitSuccess;
   } catch (const CLI::CallForVersion& version) {
-    fmt::print(stdout, "{}\n", version.what());
+    write_stdout(fmt::format("{}\n", version.what()));
     return kExitSuccess;
   } catch (const CLI::ParseError& error) {
-    std::fflush(stdout);
     const auto formatter = std::static_pointer_cast<CLI::Formatter>(app.get_formatter());
-    fmt::print(stderr, "error: {}\n\n{}\nFor more information try --help\n", usage_error_text(app, error),
-               formatter->make_usage(&app, app.get_name()));
+    write_stderr(fmt::format("error: {}\n\n{}\nFor more information try --help\n", usage_error_text(app, error),
+                             formatter->make_usage(&app, app.get_name())));
     return usage_error_status;
   }
   return std::nullopt;

@@ -1,15 +1,15 @@
 #include "fatal_stop.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include <fmt/core.h>
 
+#include "standard_streams.hpp"
+
 namespace sondrel {
 
 void fatal_stop(std::string_view what, std::string_view detail) {
-  std::fflush(stdout);
-  fmt::print(stderr, "{}: {}\n", what, detail);
+  write_stderr(fmt::format("{}: {}\n", what, detail));
   std::exit(kExitFatal);
 }
 

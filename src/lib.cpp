@@ -1,9 +1,11 @@
 #include "lib.hpp"
 
-#include <cstdio>
+#include <algorithm>
+#include <optional>
 
 #include "fatal_stop.hpp"
 #include "process_command.hpp"
+#include "standard_streams.hpp"
 #include "text_file.hpp"
 #include "unicode.hpp"
 #include "verdict.hpp"
@@ -16,19 +18,34 @@ bool is_comment(std::string_view line) {
   return first == '=' || first == '!' || first == '/' || first == ';';
 }
 
-void print_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
+// Writes the verdict line in one call to the stream; the line's buffer is
+// kept from call to call, so a verdict costs no allocation.
+void print_verdict(std::string_view command, status_t status, bool colour) {
+  static std::string line;
+  line.clear();
+  append_verdict(line, command, status, colour);
+  line.push_back('\n');
+  write_stdout(line);
+}
+
+// Calls `on_command` with each command of `text`, in file order: lines that
+// are empty or comments are dropped, the others trimmed.
+template <typename OnCommand>
+void for_each_command(std::string_view text, OnCommand&& on_command) {
+  for_each_line(text, [&](std::string_view line) {
+    if (line.empty() || is_comment(line)) return;
+    on_command(trim_white_space(line));
+  });
 }
 
 }  // namespace
 
 std::vector<std::string> command_lines(std::string_view text) {
   std::vector<std::string> commands;
-  for_each_line(text, [&](std::string_view line) {
-    if (line.empty() || is_comment(line)) return;
-    commands.emplace_back(trim_white_space(line));
-  });
+  // One slot per line: growing a list of a million commands step by step
+  // would move every command many times and touch twice the memory.
+  commands.reserve(static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1);
+  for_each_command(text, [&](std::string_view command) { commands.emplace_back(command); });
   return commands;
 }
 
@@ -38,18 +55,26 @@ std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::stri
     if (text.error().open_failed) fatal_stop("failed to open file", text.error().error.text());
     return std::unexpected(std::move(text.error().error));
   }
-  std::vector<std::string> commands = command_lines(*text);
-  text->clear();
-  text->shrink_to_fit();
 
-  for (const std::string& command : commands) {
-    // c_str() is the command's bytes followed by one NUL, as the
-    // interpreter takes a line; it stops at the first NUL inside.
-    const status_t status = vartle::process_command(reinterpret_cast<const unsigned char*>(command.c_str()));
-    if (!is_accepted(status)) return std::unexpected(IoError::message(verdict_text(command, status, colour)));
-    print_line(verdict_text(command, status, colour));
-  }
-  return commands;
+  // Each command is checked straight from the file's text, and the command
+  // list is built only once every command has passed: a run that ends at a
+  // rejected command never holds the list, which takes several times the
+  // memory of the text.
+  std::string line;  // the command's bytes and one NUL, as the interpreter takes a line
+  std::optional<IoError> rejected;
+  for_each_command(*text, [&](std::string_view command) {
+    if (rejected) return;
+    line.assign(command);
+    // The interpreter stops at the first NUL, also one inside the command.
+    const status_t status = vartle::process_command(reinterpret_cast<const unsigned char*>(line.c_str()));
+    if (!is_accepted(status)) {
+      rejected = IoError::message(verdict_text(command, status, colour));
+      return;
+    }
+    print_verdict(command, status, colour);
+  });
+  if (rejected) return std::unexpected(std::move(*rejected));
+  return command_lines(*text);
 }
 
 }  // namespace sondrel

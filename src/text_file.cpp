@@ -43,19 +43,36 @@ std::expected<std::string, ReadFailure> read_whole_file(const std::string& path)
     capacity = std::max(capacity, static_cast<std::size_t>(status.st_size) + 1);
   }
   std::string text;
-  text.resize(capacity);
-  std::size_t filled = 0;
+  std::size_t room = capacity;
   for (;;) {
-    if (filled == text.size()) text.resize(text.size() * 2);
-    const ssize_t got = ::read(file.get(), text.data() + filled, text.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(ReadFailure{false, IoError::os(errno)});
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+    // Grows the text by `room` bytes and reads into them until they are
+    // full or the file ends; only the bytes read are kept. The new room is
+    // not cleared first: read() fills it, and clearing several megabytes
+    // costs as much again as reading them.
+    const std::size_t kept = text.size();
+    int error_number = 0;
+    bool at_end = false;
+    text.resize_and_overwrite(kept + room, [&](char* data, std::size_t size) {
+      std::size_t filled = kept;
+      while (filled < size) {
+        const ssize_t got = ::read(file.get(), data + filled, size - filled);
+        if (got < 0) {
+          if (errno == EINTR) continue;
+          error_number = errno;
+          break;
+        }
+        if (got == 0) {
+          at_end = true;
+          break;
+        }
+        filled += static_cast<std::size_t>(got);
+      }
+      return filled;
+    });
+    if (error_number != 0) return std::unexpected(ReadFailure{false, IoError::os(error_number)});
+    if (at_end) break;
+    room = text.size();
   }
-  text.resize(filled);
   return text;
 }
 

@@ -80,12 +80,26 @@ std::string_view trim_white_space(std::string_view text) {
   const unsigned char* bytes = bytes_of(text);
   std::size_t begin = 0;
   std::size_t end = text.size();
+  // Commands are nearly always ASCII at both ends; an ASCII byte is decided
+  // without decoding.
+  const auto is_ascii = [](unsigned char byte) { return byte < 0x80u; };
+  const auto is_ascii_space = [](unsigned char byte) { return byte == ' ' || (byte >= 0x09u && byte <= 0x0Du); };
   while (begin < end) {
+    if (is_ascii(bytes[begin])) {
+      if (!is_ascii_space(bytes[begin])) break;
+      ++begin;
+      continue;
+    }
     const std::size_t length = sequence_length(bytes + begin, end - begin);
     if (length == 0 || !is_white_space(decode(bytes + begin, length))) break;
     begin += length;
   }
   while (end > begin) {
+    if (is_ascii(bytes[end - 1])) {
+      if (!is_ascii_space(bytes[end - 1])) break;
+      --end;
+      continue;
+    }
     std::size_t start = end - 1;
     while (start > begin && (bytes[start] & 0xC0u) == 0x80u) --start;
     const std::size_t length = end - start;

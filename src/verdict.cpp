@@ -6,11 +6,25 @@ namespace sondrel {
 
 bool is_accepted(status_t status) { return status == STATUS_OK || status == STATUS_COMMAND_DEPRECATED; }
 
-std::string verdict_text(std::string_view command, status_t status, bool colour) {
-  if (!is_accepted(status)) return "Invalid Command: " + (colour ? styled(command, Style::red) : std::string(command));
+void append_verdict(std::string& out, std::string_view command, status_t status, bool colour) {
+  if (!is_accepted(status)) {
+    out += "Invalid Command: ";
+    out += colour ? styled(command, Style::red) : command;
+    return;
+  }
   const bool deprecated = status == STATUS_COMMAND_DEPRECATED;
-  if (colour) return styled(command, deprecated ? Style::yellow : Style::green);
-  return (deprecated ? "Verified [DEPRECATED] " : "Verified ") + std::string(command);
+  if (colour) {
+    out += styled(command, deprecated ? Style::yellow : Style::green);
+  } else {
+    out += deprecated ? "Verified [DEPRECATED] " : "Verified ";
+    out += command;
+  }
+}
+
+std::string verdict_text(std::string_view command, status_t status, bool colour) {
+  std::string text;
+  append_verdict(text, command, status, colour);
+  return text;
 }
 
 }  // namespace sondrel

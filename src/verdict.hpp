@@ -19,4 +19,7 @@ bool is_accepted(status_t status);
 // No line end.
 std::string verdict_text(std::string_view command, status_t status, bool colour);
 
+// The same verdict, appended to `out`.
+void append_verdict(std::string& out, std::string_view command, status_t status, bool colour);
+
 }  // namespace sondrel

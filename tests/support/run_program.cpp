@@ -26,7 +26,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   TempDir capture;
   // Standard output comes back through a pipe, which a file-size limit
   // does not cut short; standard error, always short, through a file.
-  const bool capture_stdout = options.stdout_path.empty();
+  const bool capture_stdout = options.stdout_path.empty() && !options.stdout_broken_pipe;
   int out_pipe[2] = {-1, -1};
   if (capture_stdout && ::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string err_path = (capture / "stderr").string();
@@ -55,7 +55,15 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     ::dup2(open_or_die("/dev/null", O_RDONLY), 0);
-    ::dup2(capture_stdout ? out_pipe[1] : open_or_die(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
+    if (options.ignore_sigpipe) std::signal(SIGPIPE, SIG_IGN);
+    if (options.stdout_broken_pipe) {
+      int pipe_ends[2];
+      if (::pipe(pipe_ends) != 0) _exit(126);
+      ::close(pipe_ends[0]);
+      ::dup2(pipe_ends[1], 1);
+    } else {
+      ::dup2(capture_stdout ? out_pipe[1] : open_or_die(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
+    }
     ::dup2(open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
     ::execv(program.c_str(), argv.data());
     _exit(127);

@@ -20,6 +20,8 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> env{};
   std::optional<long> file_size_limit{};  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   std::string stdout_path{};            // standard output goes to this file when given
+  bool stdout_broken_pipe = false;      // standard output is a pipe whose reading end is closed
+  bool ignore_sigpipe = false;          // the program starts with SIGPIPE ignored
 };
 
 // Runs `program` with `args`; standard input is /dev/null.

@@ -101,11 +101,31 @@ static int32_t cli_To_Signed(uint32_t value)
     return -(int32_t)(~value) - 1;
 }
 
+/* Whole-string equality of a row's mnemonic and the copied mnemonic (at most
+ * three characters and a NUL), compared inline: the walk compares many rows
+ * per line, and a library call per candidate row costs more than the
+ * comparison itself. Stops at the first difference or at the common NUL, so
+ * neither text is read past its terminator. */
+static uint8_t cli_Mnemonic_Equal(const char *row_mnemonic, const char *mnemonic)
+{
+    uint16_t position = 0u;
+
+    while (row_mnemonic[position] == mnemonic[position])
+    {
+        if (mnemonic[position] == '\0')
+        {
+            return 1u;
+        }
+        position++;
+    }
+    return 0u;
+}
+
 static command_status_t cli_Mnemonic_Get(const uint8_t *cmd_str, uint16_t *mnemonic_len, uint16_t *cmd_index)
 {
     char mnemonic[CLI_MNEMONIC_MAX_LEN + 1u];
     uint16_t length = 0u;
-    uint16_t index;
+    const cmd_entry_t *entry;
 
     *cmd_index = 0u;
     *mnemonic_len = 0u;
@@ -148,15 +168,13 @@ static command_status_t cli_Mnemonic_Get(const uint8_t *cmd_str, uint16_t *mnemo
         return CMD_NOT_FOUND;
     }
 
-    /* Linear walk in table order with whole-string comparison; the first
-     * character is compared inline only to skip most rows cheaply. */
-    for (index = 0u; command_table[index].mnemonic != NULL; index++)
+    /* Linear walk in table order with whole-string comparison. Most rows
+     * differ in their first character, so that one is compared first. */
+    for (entry = command_table; entry->mnemonic != NULL; entry++)
     {
-        const char *row_mnemonic = command_table[index].mnemonic;
-
-        if ((row_mnemonic[0] == mnemonic[0]) && (strcmp(row_mnemonic, mnemonic) == 0))
+        if ((entry->mnemonic[0] == mnemonic[0]) && (cli_Mnemonic_Equal(entry->mnemonic, mnemonic) != 0u))
         {
-            *cmd_index = index;
+            *cmd_index = (uint16_t)(entry - command_table);
             return CMD_FOUND;
         }
     }

@@ -1,0 +1,90 @@
+// The command file verifier on arbitrary file contents: the UTF-8 check,
+// the line, comment and trimming rules, and every command through the
+// interpreter. The bytes go to a scratch file in memory, reached by path,
+// so that the whole read path runs as it does for the operator's file.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "fuzz_support.hpp"
+#include "lib.hpp"
+#include "process_command.hpp"
+#include "unicode.hpp"
+
+namespace {
+
+std::string scratch_path;
+int scratch_fd = -1;
+
+void write_scratch(const std::uint8_t* data, std::size_t size) {
+  FUZZ_REQUIRE(::ftruncate(scratch_fd, 0) == 0);
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t got = ::pwrite(scratch_fd, data + written, size - written, static_cast<off_t>(written));
+    FUZZ_REQUIRE(got > 0);
+    written += static_cast<std::size_t>(got);
+  }
+}
+
+// What the text-level rules must give for any valid text: no command holds
+// a line feed, trimming a command again changes nothing, and there are no
+// more commands than lines.
+void check_command_lines(std::string_view text, const std::vector<std::string>& commands) {
+  const std::size_t lines = static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1;
+  FUZZ_REQUIRE(commands.size() <= lines);
+  for (const std::string& command : commands) {
+    FUZZ_REQUIRE(command.find('\n') == std::string::npos);
+    FUZZ_REQUIRE(sondrel::trim_white_space(command) == command);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  discard_stdout();
+  // Plain verdicts and error texts, whatever the caller's environment says.
+  ::unsetenv("CLICOLOR_FORCE");
+  // An in-memory file: a file system's journal would make every run slow.
+  scratch_fd = ::memfd_create("sondrel-fuzz", MFD_CLOEXEC);
+  FUZZ_REQUIRE(scratch_fd >= 0);
+  scratch_path = "/proc/self/fd/" + std::to_string(scratch_fd);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const bool valid = sondrel::is_valid_utf8(text);
+  std::vector<std::string> commands;
+  if (valid) {
+    commands = sondrel::command_lines(text);
+    check_command_lines(text, commands);
+  }
+
+  write_scratch(data, size);
+  const bool colour = size % 2 == 1;
+  const auto verified = sondrel::verify_cmd_file(scratch_path, colour);
+
+  if (!valid) {
+    FUZZ_REQUIRE(!verified && verified.error().text() == "stream did not contain valid UTF-8");
+  } else if (verified) {
+    FUZZ_REQUIRE(*verified == commands);
+  } else {
+    // The rejected command is one of the file's, and the interpreter
+    // rejects it again.
+    constexpr std::string_view prefix = "Invalid Command: ";
+    const std::string error = verified.error().text();
+    FUZZ_REQUIRE(error.starts_with(prefix));
+    const std::string rejected = error.substr(prefix.size());
+    FUZZ_REQUIRE(std::ranges::find(commands, rejected) != commands.end());
+    const status_t status = vartle::process_command(reinterpret_cast<const unsigned char*>(rejected.c_str()));
+    FUZZ_REQUIRE(status != STATUS_OK && status != STATUS_COMMAND_DEPRECATED);
+  }
+  return 0;
+}

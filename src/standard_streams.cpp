@@ -1,0 +1,31 @@
+#include "standard_streams.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace sondrel {
+namespace {
+
+// The stream may drop what it could not write, so that a later flush
+// succeeds; the first failure is kept here.
+int first_stdout_error = 0;
+
+}  // namespace
+
+void write_stdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void write_stderr(std::string_view text) {
+  flush_stdout();
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+int flush_stdout() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (first_stdout_error == 0 && (!flushed || std::ferror(stdout))) {
+    first_stdout_error = !flushed && errno != 0 ? errno : EIO;
+  }
+  return first_stdout_error;
+}
+
+}  // namespace sondrel

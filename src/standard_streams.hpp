@@ -1,0 +1,23 @@
+// Writing to standard output and standard error without throwing, and
+// finding out whether standard output was written in full.
+#pragma once
+
+#include <string_view>
+
+namespace sondrel {
+
+// Appends `text` to standard output (buffered). A failure shows up in
+// flush_stdout().
+void write_stdout(std::string_view text);
+
+// Flushes standard output, then writes `text` to standard error, so the two
+// keep their order on a terminal. A failure to write standard error is
+// ignored: there is nowhere left to report it.
+void write_stderr(std::string_view text);
+
+// Flushes standard output. Returns 0 when everything written to it so far
+// reached the system, otherwise the error number of the first failure seen
+// (EIO when the stream lost it).
+int flush_stdout();
+
+}  // namespace sondrel
