@@ -8,6 +8,7 @@
 #include "byte_escape.hpp"
 #include "frame_fault_text.hpp"
 #include "interpreter_report.hpp"
+#include "standard_streams.hpp"
 #include "styling.hpp"
 #include "text_file.hpp"
 #include "verdict.hpp"
@@ -15,7 +16,7 @@
 namespace sondrel {
 namespace {
 
-void print_line(std::string_view key, std::string_view value) { fmt::print(stdout, "{}: {}\n", key, value); }
+void print_line(std::string_view key, std::string_view value) { write_stdout(fmt::format("{}: {}\n", key, value)); }
 
 std::string counted(std::size_t count, std::string_view noun) {
   return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
@@ -81,7 +82,7 @@ bool inspect_message(std::span<const std::uint8_t> message, bool colour) {
 bool inspect_files(const std::vector<std::string>& paths, bool colour) {
   bool all_good = true;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (i != 0) std::fputc('\n', stdout);
+    if (i != 0) write_stdout("\n");
     all_good &= inspect_file(paths[i], colour);
   }
   return all_good;

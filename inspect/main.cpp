@@ -4,11 +4,13 @@
 #include "fatal_stop.hpp"
 #include "inspect_options.hpp"
 #include "inspection.hpp"
+#include "standard_streams.hpp"
 #include "stdout_buffer.hpp"
 
 int main(int argc, char** argv) {
   sondrel::buffer_stdout();
   auto options = sondrel::parse_inspect_command_line(argc, argv);
-  if (!options) return options.error();
-  return sondrel::inspect_files(options->files, options->colour) ? sondrel::kExitSuccess : sondrel::kExitFailure;
+  if (!options) return sondrel::finish_run(options.error());
+  const bool all_good = sondrel::inspect_files(options->files, options->colour);
+  return sondrel::finish_run(all_good ? sondrel::kExitSuccess : sondrel::kExitFailure);
 }

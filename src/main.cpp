@@ -1,6 +1,5 @@
 // sondrel: checks a float command file with the float's own console command
 // interpreter and packs its commands into SBD message files.
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -33,24 +32,12 @@ int run(const Options& options) {
   return generated ? kExitSuccess : report(generated.error());
 }
 
-// Writes out what standard output still holds. Output that could not be
-// written (a full disk, /dev/full) must not end the run as a success: it is
-// reported and the run ends with status 1. A reader that went away (EPIPE,
-// when SIGPIPE is ignored) ends the run with status 1 but quietly, as
-// command-line tools do.
-int finish(int status) {
-  const int error_number = flush_stdout();
-  if (error_number == 0) return status;
-  if (error_number != EPIPE) write_stderr(fmt::format("Application error: {}\n", os_error_text(error_number)));
-  return kExitFailure;
-}
-
 }  // namespace
 }  // namespace sondrel
 
 int main(int argc, char** argv) {
   sondrel::buffer_stdout();
   auto options = sondrel::parse_command_line(argc, argv);
-  if (!options) return sondrel::finish(options.error());
-  return sondrel::finish(sondrel::run(*options));
+  if (!options) return sondrel::finish_run(options.error());
+  return sondrel::finish_run(sondrel::run(*options));
 }

@@ -1,13 +1,13 @@
 #include "sbd_file.hpp"
 
 #include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 
 #include <fmt/core.h>
 
 #include "fatal_stop.hpp"
+#include "standard_streams.hpp"
 #include "styling.hpp"
 
 namespace sondrel {
@@ -42,10 +42,7 @@ void write_announced_sbd_file(const std::string& output_name, std::size_t index,
     const bool open_failed = written.error().stage == SbdFileFailure::Stage::open;
     fatal_stop(open_failed ? "Open failed" : "Write failed", written.error().error.text());
   }
-  std::fputs("new file created: ", stdout);
-  const std::string name = styled(path, Style::bold);
-  std::fwrite(name.data(), 1, name.size(), stdout);
-  std::fputc('\n', stdout);
+  write_stdout("new file created: " + styled(path, Style::bold) + "\n");
 }
 
 }  // namespace sondrel

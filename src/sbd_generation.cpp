@@ -1,19 +1,18 @@
 #include "sbd_generation.hpp"
 
-#include <cstdio>
-
 #include "batching.hpp"
 #include "message_echo.hpp"
 #include "process_file.hpp"
 #include "sbd_file.hpp"
+#include "standard_streams.hpp"
 #include "styling.hpp"
 
 namespace sondrel {
 namespace {
 
-void print_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
+void print_line(std::string text) {
+  text.push_back('\n');
+  write_stdout(text);
 }
 
 }  // namespace

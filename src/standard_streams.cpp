@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <fmt/core.h>
+
+#include "fatal_stop.hpp"
+#include "io_error.hpp"
+
 namespace sondrel {
 namespace {
 
@@ -26,6 +31,13 @@ int flush_stdout() {
     first_stdout_error = !flushed && errno != 0 ? errno : EIO;
   }
   return first_stdout_error;
+}
+
+int finish_run(int status) {
+  const int error_number = flush_stdout();
+  if (error_number == 0) return status;
+  if (error_number != EPIPE) write_stderr(fmt::format("Application error: {}\n", os_error_text(error_number)));
+  return kExitFailure;
 }
 
 }  // namespace sondrel

@@ -20,4 +20,12 @@ void write_stderr(std::string_view text);
 // (EIO when the stream lost it).
 int flush_stdout();
 
+// The exit status of a run that would end with `status`, once standard
+// output is written out: output that could not be written (a full disk,
+// /dev/full) must not end the run as a success, so it is reported on
+// standard error and the status becomes 1. A reader that went away (EPIPE,
+// when SIGPIPE is ignored) ends the run with status 1 but quietly, as
+// command-line tools do.
+int finish_run(int status);
+
 }  // namespace sondrel

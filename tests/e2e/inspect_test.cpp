@@ -204,4 +204,12 @@ TEST(InspectCommandLine, UsageErrorsEndWithStatusTwo) {
   }
 }
 
+TEST_F(Inspect, UnwritableOutputIsNotASuccess) {
+  const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  const ProgramRun run = inspect({"mission.0.sbd"}, {.stdout_path = "/dev/full"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Application error: No space left on device (os error 28)\n");
+}
+
 }  // namespace
