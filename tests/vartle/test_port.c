@@ -31,12 +31,14 @@ static jmp_buf test_port_script_end;
 
 static test_port_tx_t test_port_tx[TEST_PORT_MAX_TRANSMISSIONS];
 static uint16_t test_port_tx_count;
+static uint16_t test_port_tx_longest;
 static uint16_t test_port_rx_calls;
 static uint16_t test_port_misuses;
 
 void test_port_Reset(void)
 {
     test_port_tx_count = 0u;
+    test_port_tx_longest = 0u;
     test_port_rx_calls = 0u;
     test_port_misuses = 0u;
     test_port_rx_pending = 0u;
@@ -58,6 +60,11 @@ void test_port_Run_Console(const test_port_step_t *steps, uint16_t count)
 uint16_t test_port_Tx_Count(void)
 {
     return test_port_tx_count;
+}
+
+uint16_t test_port_Tx_Longest(void)
+{
+    return test_port_tx_longest;
 }
 
 const test_port_tx_t *test_port_Tx(uint16_t index)
@@ -94,6 +101,10 @@ void BSP_Uart_Tx(uint8_t foo, const uint8_t *buf, uint16_t length)
         }
     }
     test_port_tx_count++;
+    if (length > test_port_tx_longest)
+    {
+        test_port_tx_longest = length;
+    }
     if (length > 0u)
     {
         (void)fwrite(buf, 1u, length, stdout);

@@ -49,6 +49,10 @@ void test_port_Run_Console(const test_port_step_t *steps, uint16_t count);
  * TEST_PORT_MAX_TRANSMISSIONS are counted but not kept. */
 uint16_t test_port_Tx_Count(void);
 
+/* The greatest count of any BSP_Uart_Tx call since the last reset, kept
+ * or not. */
+uint16_t test_port_Tx_Longest(void);
+
 /* The index-th recorded transmission, or NULL when it was not kept. */
 const test_port_tx_t *test_port_Tx(uint16_t index);
 
