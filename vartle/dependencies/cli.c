@@ -79,6 +79,18 @@ static uint8_t cli_command_ready;
 /* Where cli_Output_Message formats its text. */
 static uint8_t cli_xmt_buffer[CLI_XMT_BUFFER_SIZE];
 
+/* Each row's mnemonic packed into one word, in table order, collected on the
+ * first lookup: a mnemonic of at most three characters is its characters in
+ * the low three bytes, zero-padded, so two mnemonics are equal exactly when
+ * their words are. The walk compares these words, which lie side by side,
+ * instead of following each row's pointer; rows past CLI_KEY_ROWS are
+ * walked directly. */
+#define CLI_KEY_ROWS 256u
+#define CLI_KEY_NEVER 0xFFFFFFFFu /* for a row whose mnemonic is longer than three characters */
+static uint32_t cli_row_keys[CLI_KEY_ROWS];
+static uint16_t cli_key_rows;
+static uint8_t cli_keys_collected;
+
 static const char cli_too_long_message[] = "MESSAGE NOT OUTPUT, STRING TOO LONG\r\n";
 
 static uint8_t cli_Upper_Case(uint8_t character)
@@ -121,11 +133,71 @@ static uint8_t cli_Mnemonic_Equal(const char *row_mnemonic, const char *mnemonic
     return 0u;
 }
 
+static uint32_t cli_Mnemonic_Key(const char *mnemonic)
+{
+    uint32_t key = 0u;
+    uint16_t position;
+
+    for (position = 0u; mnemonic[position] != '\0'; position++)
+    {
+        if (position == CLI_MNEMONIC_MAX_LEN)
+        {
+            return CLI_KEY_NEVER;
+        }
+        key |= (uint32_t)(uint8_t)mnemonic[position] << (8u * position);
+    }
+    return key;
+}
+
+static void cli_Row_Keys_Collect(void)
+{
+    uint16_t row = 0u;
+
+    while ((row < CLI_KEY_ROWS) && (command_table[row].mnemonic != NULL))
+    {
+        cli_row_keys[row] = cli_Mnemonic_Key(command_table[row].mnemonic);
+        row++;
+    }
+    cli_key_rows = row;
+    cli_keys_collected = 1u;
+}
+
+/* Linear walk in table order with whole-string comparison: the first row
+ * whose mnemonic equals the line's (at most three characters) is the
+ * command. */
+static uint8_t cli_Command_Find(const char *mnemonic, uint16_t *cmd_index)
+{
+    const uint32_t key = cli_Mnemonic_Key(mnemonic);
+    const cmd_entry_t *entry;
+    uint16_t row;
+
+    if (cli_keys_collected == 0u)
+    {
+        cli_Row_Keys_Collect();
+    }
+    for (row = 0u; row < cli_key_rows; row++)
+    {
+        if (cli_row_keys[row] == key)
+        {
+            *cmd_index = row;
+            return 1u;
+        }
+    }
+    for (entry = command_table + cli_key_rows; entry->mnemonic != NULL; entry++)
+    {
+        if (cli_Mnemonic_Equal(entry->mnemonic, mnemonic) != 0u)
+        {
+            *cmd_index = (uint16_t)(entry - command_table);
+            return 1u;
+        }
+    }
+    return 0u;
+}
+
 static command_status_t cli_Mnemonic_Get(const uint8_t *cmd_str, uint16_t *mnemonic_len, uint16_t *cmd_index)
 {
     char mnemonic[CLI_MNEMONIC_MAX_LEN + 1u];
     uint16_t length = 0u;
-    const cmd_entry_t *entry;
 
     *cmd_index = 0u;
     *mnemonic_len = 0u;
@@ -168,17 +240,7 @@ static command_status_t cli_Mnemonic_Get(const uint8_t *cmd_str, uint16_t *mnemo
         return CMD_NOT_FOUND;
     }
 
-    /* Linear walk in table order with whole-string comparison. Most rows
-     * differ in their first character, so that one is compared first. */
-    for (entry = command_table; entry->mnemonic != NULL; entry++)
-    {
-        if ((entry->mnemonic[0] == mnemonic[0]) && (cli_Mnemonic_Equal(entry->mnemonic, mnemonic) != 0u))
-        {
-            *cmd_index = (uint16_t)(entry - command_table);
-            return CMD_FOUND;
-        }
-    }
-    return CMD_NOT_FOUND;
+    return (cli_Command_Find(mnemonic, cmd_index) != 0u) ? CMD_FOUND : CMD_NOT_FOUND;
 }
 
 /* Looks a character up among the first `base` digits of conversion_string. */
