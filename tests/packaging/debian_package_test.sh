@@ -24,9 +24,7 @@ expected=$'./usr/bin/sondrel\n./usr/bin/sondrel-inspect\n./usr/share/bash-comple
 [[ $(dpkg-deb -f "$package" Package) == sondrel ]] || fail "package name"
 [[ $(dpkg-deb -f "$package" Maintainer) == "The sondrel developers" ]] || fail "maintainer"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libc6 libfmt libstdc++6; do
-    [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
-done
+[[ $depends == *libc6* ]] || fail "Depends lacks libc6: $depends"
 
 dpkg-deb -x "$package" "$scratch/root"
 for program in sondrel sondrel-inspect; do

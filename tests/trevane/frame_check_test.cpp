@@ -103,8 +103,11 @@ TEST(FrameCheck, EveryTruncationAppendedByteAndSingleByteChangeIsUnsound) {
 // A frame whose length field, checksum and marks are right, whatever its
 // payload: for faults the encoder itself would refuse to make.
 SbdMessage framed(const std::string& payload) {
-  SbdMessage message{'X', static_cast<std::uint8_t>(payload.size() >> 8),
-                     static_cast<std::uint8_t>(payload.size() & 0xFF)};
+  SbdMessage message;
+  message.reserve(payload.size() + 7);
+  message.push_back('X');
+  message.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+  message.push_back(static_cast<std::uint8_t>(payload.size() & 0xFF));
   message.insert(message.end(), payload.begin(), payload.end());
   const std::uint8_t sum = trevane::byte_sum(message);
   message.insert(message.end(), {'$', trevane::checksum_digit(sum >> 4), trevane::checksum_digit(sum & 0xF), '>'});
