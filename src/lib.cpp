@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "fatal_stop.hpp"
 #include "process_command.hpp"
 #include "standard_streams.hpp"
 #include "text_file.hpp"
@@ -50,11 +49,8 @@ std::vector<std::string> command_lines(std::string_view text) {
 }
 
 std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::string& path, bool colour) {
-  auto text = read_utf8_file(path);
-  if (!text) {
-    if (text.error().open_failed) fatal_stop("failed to open file", text.error().error.text());
-    return std::unexpected(std::move(text.error().error));
-  }
+  auto text = read_command_file(path);
+  if (!text) return std::unexpected(std::move(text.error()));
 
   // Each command is checked straight from the file's text, and the command
   // list is built only once every command has passed: a run that ends at a

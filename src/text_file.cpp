@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fatal_stop.hpp"
 #include "unicode.hpp"
 
 namespace sondrel {
@@ -76,12 +77,14 @@ std::expected<std::string, ReadFailure> read_whole_file(const std::string& path)
   return text;
 }
 
-std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path) {
+std::expected<std::string, IoError> read_command_file(const std::string& path) {
   auto text = read_whole_file(path);
-  if (text && !is_valid_utf8(*text)) {
-    return std::unexpected(ReadFailure{false, IoError::message("stream did not contain valid UTF-8")});
+  if (!text) {
+    if (text.error().open_failed) fatal_stop("failed to open file", text.error().error.text());
+    return std::unexpected(std::move(text.error().error));
   }
-  return text;
+  if (!is_valid_utf8(*text)) return std::unexpected(IoError::message("stream did not contain valid UTF-8"));
+  return std::move(*text);
 }
 
 }  // namespace sondrel

@@ -18,10 +18,12 @@ struct ReadFailure {
 // operating-system error when opening or reading fails.
 std::expected<std::string, ReadFailure> read_whole_file(const std::string& path);
 
-// The whole content of the file at `path`, required to be valid UTF-8.
-// Fails with the operating-system error when opening or reading fails, and
-// with "stream did not contain valid UTF-8" when the content is not UTF-8.
-std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path);
+// The whole content of the command file at `path`, required to be valid
+// UTF-8, for either road. A file that cannot be opened is a fatal stop
+// ("failed to open file"); otherwise fails with the operating-system error
+// when reading fails, and with "stream did not contain valid UTF-8" when
+// the content is not UTF-8.
+std::expected<std::string, IoError> read_command_file(const std::string& path);
 
 // Calls `on_line` for each line of `text`: lines end at each line feed,
 // which belongs to no line, and lose one carriage return at their end. Text

@@ -1,7 +1,6 @@
 #include "process_file.hpp"
 
 #include "batching.hpp"
-#include "fatal_stop.hpp"
 #include "sbd_file.hpp"
 #include "text_file.hpp"
 
@@ -37,11 +36,8 @@ std::vector<std::string> unchecked_command_lines(std::string_view text) {
 }
 
 std::expected<void, IoError> process_file(const std::string& input_path, const std::string& output_name) {
-  auto text = sondrel::read_utf8_file(input_path);
-  if (!text) {
-    if (text.error().open_failed) sondrel::fatal_stop("failed to open file", text.error().error.text());
-    return std::unexpected(std::move(text.error().error));
-  }
+  auto text = sondrel::read_command_file(input_path);
+  if (!text) return std::unexpected(std::move(text.error()));
   std::vector<std::string> commands = unchecked_command_lines(*text);
   *text = std::string();
 
