@@ -28,12 +28,13 @@ void print_verdict(std::string_view command, status_t status, bool colour) {
 }
 
 // Calls `on_command` with each command of `text`, in file order: lines that
-// are empty or comments are dropped, the others trimmed.
+// are empty or comments are dropped, the others trimmed. The walk stops
+// when `on_command` returns false.
 template <typename OnCommand>
 void for_each_command(std::string_view text, OnCommand&& on_command) {
   for_each_line(text, [&](std::string_view line) {
-    if (line.empty() || is_comment(line)) return;
-    on_command(trim_white_space(line));
+    if (line.empty() || is_comment(line)) return true;
+    return on_command(trim_white_space(line));
   });
 }
 
@@ -44,7 +45,10 @@ std::vector<std::string> command_lines(std::string_view text) {
   // One slot per line: growing a list of a million commands step by step
   // would move every command many times and touch twice the memory.
   commands.reserve(static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1);
-  for_each_command(text, [&](std::string_view command) { commands.emplace_back(command); });
+  for_each_command(text, [&](std::string_view command) {
+    commands.emplace_back(command);
+    return true;
+  });
   return commands;
 }
 
@@ -59,15 +63,15 @@ std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::stri
   std::string line;  // the command's bytes and one NUL, as the interpreter takes a line
   std::optional<IoError> rejected;
   for_each_command(*text, [&](std::string_view command) {
-    if (rejected) return;
     line.assign(command);
     // The interpreter stops at the first NUL, also one inside the command.
     const status_t status = vartle::process_command(reinterpret_cast<const unsigned char*>(line.c_str()));
     if (!is_accepted(status)) {
       rejected = IoError::message(verdict_text(command, status, colour));
-      return;
+      return false;  // the first rejected command ends the check
     }
     print_verdict(command, status, colour);
+    return true;
   });
   if (rejected) return std::unexpected(std::move(*rejected));
   return command_lines(*text);

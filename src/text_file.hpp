@@ -3,6 +3,8 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "io_error.hpp"
@@ -27,7 +29,8 @@ std::expected<std::string, IoError> read_command_file(const std::string& path);
 
 // Calls `on_line` for each line of `text`: lines end at each line feed,
 // which belongs to no line, and lose one carriage return at their end. Text
-// after the last line feed is a last line when it is not empty.
+// after the last line feed is a last line when it is not empty. An
+// `on_line` that returns bool stops the walk by returning false.
 template <typename OnLine>
 void for_each_line(std::string_view text, OnLine&& on_line) {
   while (!text.empty()) {
@@ -35,7 +38,11 @@ void for_each_line(std::string_view text, OnLine&& on_line) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    on_line(line);
+    if constexpr (std::is_same_v<std::invoke_result_t<OnLine&, std::string_view>, bool>) {
+      if (!on_line(line)) return;
+    } else {
+      on_line(line);
+    }
   }
 }
 
