@@ -41,10 +41,10 @@ std::optional<FrameFault> check_frame(std::span<const std::uint8_t> message) {
   if (size > kMessageCapacity) return FrameFault{FrameField::maximum_size, 0, kMessageCapacity, size};
 
   const auto payload = message.subspan(kHeaderSize, payload_size);
-  const auto wide = std::ranges::find_if(payload, [](std::uint8_t byte) { return byte > 0x7F; });
+  const auto wide = std::ranges::find_if(payload, [](std::uint8_t byte) { return !is_payload_byte(byte); });
   if (wide != payload.end()) {
     return FrameFault{FrameField::payload_byte, kHeaderSize + static_cast<std::size_t>(wide - payload.begin()),
-                      0x7F, *wide};
+                      kMaxPayloadByte, *wide};
   }
   return std::nullopt;
 }

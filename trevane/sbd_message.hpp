@@ -31,6 +31,7 @@ inline constexpr std::uint8_t kSeparator = ';';
 inline constexpr std::uint8_t kChecksumMark = '$';
 inline constexpr std::uint8_t kEndMark = '>';
 inline constexpr std::uint8_t kChecksumDigitBase = 0x30;
+inline constexpr std::uint8_t kMaxPayloadByte = 0x7F;  // payload bytes are 7-bit ASCII
 
 inline constexpr std::size_t kHeaderSize = 3;   // start mark and payload length
 inline constexpr std::size_t kTrailerSize = 4;  // checksum mark, two digits, end mark
@@ -43,6 +44,9 @@ using SbdMessage = std::vector<std::uint8_t>;
 // The sum modulo 256 of `bytes`: the message checksum when given the
 // header and the payload.
 std::uint8_t byte_sum(std::span<const std::uint8_t> bytes);
+
+// Whether `byte` may stand in a payload: 7-bit ASCII.
+constexpr bool is_payload_byte(std::uint8_t byte) { return byte <= kMaxPayloadByte; }
 
 // The checksum digit for one half (0 to 15) of a checksum.
 constexpr std::uint8_t checksum_digit(unsigned half) { return static_cast<std::uint8_t>(kChecksumDigitBase + half); }

@@ -7,7 +7,7 @@ namespace {
 
 bool is_ascii(const std::string& command) {
   return std::all_of(command.begin(), command.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+                     [](char c) { return is_payload_byte(static_cast<std::uint8_t>(c)); });
 }
 
 }  // namespace
