@@ -113,26 +113,8 @@ static int32_t cli_To_Signed(uint32_t value)
     return -(int32_t)(~value) - 1;
 }
 
-/* Whole-string equality of a row's mnemonic and the copied mnemonic (at most
- * three characters and a NUL), compared inline: the walk compares many rows
- * per line, and a library call per candidate row costs more than the
- * comparison itself. Stops at the first difference or at the common NUL, so
- * neither text is read past its terminator. */
-static uint8_t cli_Mnemonic_Equal(const char *row_mnemonic, const char *mnemonic)
-{
-    uint16_t position = 0u;
-
-    while (row_mnemonic[position] == mnemonic[position])
-    {
-        if (mnemonic[position] == '\0')
-        {
-            return 1u;
-        }
-        position++;
-    }
-    return 0u;
-}
-
+/* A mnemonic packed into one word (see cli_row_keys). Reads the text up to
+ * its NUL, or up to a fourth character, never further. */
 static uint32_t cli_Mnemonic_Key(const char *mnemonic)
 {
     uint32_t key = 0u;
@@ -185,7 +167,7 @@ static uint8_t cli_Command_Find(const char *mnemonic, uint16_t *cmd_index)
     }
     for (entry = command_table + cli_key_rows; entry->mnemonic != NULL; entry++)
     {
-        if (cli_Mnemonic_Equal(entry->mnemonic, mnemonic) != 0u)
+        if (cli_Mnemonic_Key(entry->mnemonic) == key)
         {
             *cmd_index = (uint16_t)(entry - command_table);
             return 1u;
