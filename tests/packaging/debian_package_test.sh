@@ -18,7 +18,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
-expected=$'./usr/bin/sondrel\n./usr/bin/sondrel-inspect\n./usr/share/bash-completion/completions/sondrel\n./usr/share/bash-completion/completions/sondrel-inspect\n./usr/share/man/man1/sondrel-inspect.1.gz\n./usr/share/man/man1/sondrel.1.gz'
+expected=$'./usr/bin/sondrel\n./usr/bin/sondrel-inspect\n./usr/bin/sondrel-lint\n./usr/share/bash-completion/completions/sondrel\n./usr/share/bash-completion/completions/sondrel-inspect\n./usr/share/man/man1/sondrel-inspect.1.gz\n./usr/share/man/man1/sondrel.1.gz'
 [[ $files == "$expected" ]] || fail "contents are"$'\n'"$files"
 
 [[ $(dpkg-deb -f "$package" Package) == sondrel ]] || fail "package name"
