@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "dependencies/cmdtable.h"
+#include "cmdtable.h"
 
 namespace sondrel::lint {
 namespace {

@@ -64,4 +64,14 @@ TEST(LintCases, TextAndJsonAreExactlyAsExpected) {
   }
 }
 
+TEST(LintCodes, EveryCodeIsListedInTheManualPage) {
+  const std::string page = read_bytes(SONDREL_LINT_MAN_PAGE);
+  for (std::size_t i = 0; i < kCodeCount; ++i) {
+    std::string name(code_name(static_cast<Code>(i)));
+    // roff writes a hyphen of a name as "\-".
+    for (std::size_t at = name.find('-'); at != std::string::npos; at = name.find('-', at + 2)) name.replace(at, 1, "\\-");
+    EXPECT_NE(page.find(name), std::string::npos) << code_name(static_cast<Code>(i));
+  }
+}
+
 }  // namespace
