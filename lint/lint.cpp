@@ -92,6 +92,24 @@ class CommandLineCheck {
   std::size_t offset_;
 };
 
+// In line and column order; diagnostics at one position keep the order
+// they were found in.
+void sort_by_position(std::vector<Diagnostic>& diagnostics) {
+  std::vector<std::size_t> order(diagnostics.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
+    const Diagnostic& x = diagnostics[a];
+    const Diagnostic& y = diagnostics[b];
+    if (x.line != y.line) return x.line < y.line;
+    if (x.column != y.column) return x.column < y.column;
+    return a < b;
+  });
+  std::vector<Diagnostic> sorted;
+  sorted.reserve(diagnostics.size());
+  for (std::size_t i : order) sorted.push_back(std::move(diagnostics[i]));
+  diagnostics = std::move(sorted);
+}
+
 }  // namespace
 
 FileReport lint_text(std::string_view file, std::string_view bytes, const LintOptions& options) {
@@ -127,9 +145,7 @@ FileReport lint_text(std::string_view file, std::string_view bytes, const LintOp
     }
     report.message_count = plan.message_count();
     if (options.plan) report.plan = plan.take_plan();
-    std::ranges::stable_sort(report.diagnostics, [](const Diagnostic& a, const Diagnostic& b) {
-      return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+    sort_by_position(report.diagnostics);
   }
   if (options.werror) {
     for (Diagnostic& diagnostic : report.diagnostics) diagnostic.severity = Severity::error;

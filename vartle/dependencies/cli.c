@@ -157,10 +157,11 @@ void cli_Parse_Record_Get(cli_parse_record_t *record)
 
 #else
 
-#define cli_Record_Start(line) ((void)0)
-#define cli_Record_Outcome(kind, field, at) ((void)0)
-#define cli_Record_Accepted(stop) ((void)0)
-#define cli_Record_Field(param, start, end, value) ((void)0)
+/* Without the record, the calls keep their arguments' values unused. */
+#define cli_Record_Start(line) ((void)(line))
+#define cli_Record_Outcome(kind, field, at) ((void)(at))
+#define cli_Record_Accepted(stop) ((void)(stop))
+#define cli_Record_Field(param, start, end, value) ((void)(start), (void)(end))
 
 #endif /* CLI_PARSE_RECORD */
 

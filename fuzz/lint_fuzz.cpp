@@ -1,0 +1,94 @@
+// The linter on arbitrary files: every diagnostic's line and columns lie
+// inside the file, and the report has an error exactly when the checked
+// road fails on the same bytes (the verifier, reading the bytes from a
+// scratch file by path, then the encoder's batching, as sondrel runs them).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "batching.hpp"
+#include "fuzz_support.hpp"
+#include "json_output.hpp"
+#include "lib.hpp"
+#include "lint.hpp"
+#include "text_file.hpp"
+#include "text_output.hpp"
+#include "unicode.hpp"
+
+namespace {
+
+std::string scratch_path;
+int scratch_fd = -1;
+
+void write_scratch(const std::uint8_t* data, std::size_t size) {
+  FUZZ_REQUIRE(::ftruncate(scratch_fd, 0) == 0);
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t got = ::pwrite(scratch_fd, data + written, size - written, static_cast<off_t>(written));
+    FUZZ_REQUIRE(got > 0);
+    written += static_cast<std::size_t>(got);
+  }
+}
+
+// Whether `sondrel FILE` would end with status 1 for these bytes.
+bool checked_road_fails() {
+  auto commands = sondrel::verify_cmd_file(scratch_path, false);
+  if (!commands) return true;
+  return !trevane::cmd_strings_to_xmsgs(std::move(*commands));
+}
+
+// The lines of the file as the reading splits them, with at least one.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  sondrel::for_each_line(text, [&](std::string_view line) { lines.push_back(line); });
+  return lines;
+}
+
+std::size_t characters(std::string_view line) {
+  return static_cast<std::size_t>(std::ranges::count_if(line, [](unsigned char b) { return (b & 0xC0u) != 0x80u; }));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  discard_stdout();
+  scratch_fd = ::memfd_create("sondrel-lint-fuzz", MFD_CLOEXEC);
+  FUZZ_REQUIRE(scratch_fd >= 0);
+  scratch_path = "/proc/self/fd/" + std::to_string(scratch_fd);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const bool plan = size % 2 == 0;
+  const sondrel::lint::FileReport report = sondrel::lint::lint_text("fuzz.txt", bytes, {plan, false});
+
+  write_scratch(data, size);
+  FUZZ_REQUIRE(report.has_error() == checked_road_fails());
+
+  const bool utf8 = sondrel::is_valid_utf8(bytes);
+  const std::vector<std::string_view> lines = lines_of(bytes);
+  for (const auto& d : report.diagnostics) {
+    FUZZ_REQUIRE(d.line >= 1 && d.column >= 1 && d.end_column >= d.column);
+    if (!utf8) {
+      // The one diagnostic is at a byte of the file, counted in bytes.
+      FUZZ_REQUIRE(report.diagnostics.size() == 1 && d.line <= static_cast<std::size_t>(std::ranges::count(bytes, '\n')) + 1);
+      continue;
+    }
+    FUZZ_REQUIRE(d.line <= lines.size());
+    const std::size_t last = characters(lines[d.line - 1]) + 1;  // just after the line's last character
+    FUZZ_REQUIRE(d.column <= last && d.end_column <= last);
+  }
+  FUZZ_REQUIRE(report.plan.has_value() == (plan && report.message_count.has_value()));
+
+  // Both renderers take every report.
+  FUZZ_REQUIRE(sondrel::is_valid_utf8(sondrel::lint::render_json(std::span(&report, 1))));
+  (void)sondrel::lint::render_text(report, size % 3 == 0);
+  return 0;
+}
