@@ -10,27 +10,17 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "fuzz_support.hpp"
 #include "lib.hpp"
-#include "process_command.hpp"
+#include "command_check.hpp"
 #include "unicode.hpp"
 
 namespace {
 
-std::string scratch_path;
-int scratch_fd = -1;
-
-void write_scratch(const std::uint8_t* data, std::size_t size) {
-  FUZZ_REQUIRE(::ftruncate(scratch_fd, 0) == 0);
-  std::size_t written = 0;
-  while (written < size) {
-    const ssize_t got = ::pwrite(scratch_fd, data + written, size - written, static_cast<off_t>(written));
-    FUZZ_REQUIRE(got > 0);
-    written += static_cast<std::size_t>(got);
-  }
+// Made on first use: after LLVMFuzzerInitialize, when no other run is on.
+const ScratchFile& scratch() {
+  static const ScratchFile file("sondrel-fuzz");
+  return file;
 }
 
 // What the text-level rules must give for any valid text: no command holds
@@ -51,10 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   discard_stdout();
   // Plain verdicts and error texts, whatever the caller's environment says.
   ::unsetenv("CLICOLOR_FORCE");
-  // An in-memory file: a file system's journal would make every run slow.
-  scratch_fd = ::memfd_create("sondrel-fuzz", MFD_CLOEXEC);
-  FUZZ_REQUIRE(scratch_fd >= 0);
-  scratch_path = "/proc/self/fd/" + std::to_string(scratch_fd);
+  (void)scratch();
   return 0;
 }
 
@@ -67,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_command_lines(text, commands);
   }
 
-  write_scratch(data, size);
+  scratch().write(data, size);
   const bool colour = size % 2 == 1;
-  const auto verified = sondrel::verify_cmd_file(scratch_path, colour);
+  const auto verified = sondrel::verify_cmd_file(scratch().path(), colour);
 
   if (!valid) {
     FUZZ_REQUIRE(!verified && verified.error().text() == "stream did not contain valid UTF-8");
@@ -77,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(*verified == commands);
   } else {
     // The rejected command is one of the file's, and the interpreter
-    // rejects it again.
+    // rejects it again, piece by piece as the float receives it.
     constexpr std::string_view prefix = "Invalid Command: ";
     const std::string error = verified.error().text();
     FUZZ_REQUIRE(error.starts_with(prefix));
     const std::string rejected = error.substr(prefix.size());
     FUZZ_REQUIRE(std::ranges::find(commands, rejected) != commands.end());
-    const status_t status = vartle::process_command(reinterpret_cast<const unsigned char*>(rejected.c_str()));
+    const status_t status = sondrel::check_command(rejected);
     FUZZ_REQUIRE(status != STATUS_OK && status != STATUS_COMMAND_DEPRECATED);
   }
   return 0;

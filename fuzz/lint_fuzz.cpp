@@ -9,9 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "batching.hpp"
 #include "fuzz_support.hpp"
 #include "json_output.hpp"
@@ -23,22 +20,15 @@
 
 namespace {
 
-std::string scratch_path;
-int scratch_fd = -1;
-
-void write_scratch(const std::uint8_t* data, std::size_t size) {
-  FUZZ_REQUIRE(::ftruncate(scratch_fd, 0) == 0);
-  std::size_t written = 0;
-  while (written < size) {
-    const ssize_t got = ::pwrite(scratch_fd, data + written, size - written, static_cast<off_t>(written));
-    FUZZ_REQUIRE(got > 0);
-    written += static_cast<std::size_t>(got);
-  }
+// Made on first use: after LLVMFuzzerInitialize, when no other run is on.
+const ScratchFile& scratch() {
+  static const ScratchFile file("sondrel-lint-fuzz");
+  return file;
 }
 
 // Whether `sondrel FILE` would end with status 1 for these bytes.
 bool checked_road_fails() {
-  auto commands = sondrel::verify_cmd_file(scratch_path, false);
+  auto commands = sondrel::verify_cmd_file(scratch().path(), false);
   if (!commands) return true;
   return !trevane::cmd_strings_to_xmsgs(std::move(*commands));
 }
@@ -58,9 +48,7 @@ std::size_t characters(std::string_view line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   discard_stdout();
-  scratch_fd = ::memfd_create("sondrel-lint-fuzz", MFD_CLOEXEC);
-  FUZZ_REQUIRE(scratch_fd >= 0);
-  scratch_path = "/proc/self/fd/" + std::to_string(scratch_fd);
+  (void)scratch();
   return 0;
 }
 
@@ -69,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool plan = size % 2 == 0;
   const sondrel::lint::FileReport report = sondrel::lint::lint_text("fuzz.txt", bytes, {plan, false});
 
-  write_scratch(data, size);
+  scratch().write(data, size);
   FUZZ_REQUIRE(report.has_error() == checked_road_fails());
 
   const bool utf8 = sondrel::is_valid_utf8(bytes);
