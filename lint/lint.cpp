@@ -92,22 +92,42 @@ class CommandLineCheck {
   std::size_t offset_;
 };
 
-// In line and column order; diagnostics at one position keep the order
-// they were found in.
-void sort_by_position(std::vector<Diagnostic>& diagnostics) {
-  std::vector<std::size_t> order(diagnostics.size());
+// Sorts `items` by `less`, keeping the order of those it holds equal (as
+// std::stable_sort does, without its temporary buffer).
+template <typename T, typename Less>
+void sort_keeping_ties(std::vector<T>& items, Less less) {
+  std::vector<std::size_t> order(items.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
-    const Diagnostic& x = diagnostics[a];
-    const Diagnostic& y = diagnostics[b];
-    if (x.line != y.line) return x.line < y.line;
-    if (x.column != y.column) return x.column < y.column;
+    if (less(items[a], items[b])) return true;
+    if (less(items[b], items[a])) return false;
     return a < b;
   });
-  std::vector<Diagnostic> sorted;
-  sorted.reserve(diagnostics.size());
-  for (std::size_t i : order) sorted.push_back(std::move(diagnostics[i]));
-  diagnostics = std::move(sorted);
+  std::vector<T> sorted;
+  sorted.reserve(items.size());
+  for (std::size_t i : order) sorted.push_back(std::move(items[i]));
+  items = std::move(sorted);
+}
+
+// Each diagnostic carries its line and command, so a long line with a
+// problem at every few characters would cost its length for each; past
+// this many findings a line's others are only counted.
+constexpr std::size_t kMostFindingsPerLine = 16;
+
+// Keeps the first kMostFindingsPerLine findings of a line by position, one
+// error among them when the line has any, and says on the last kept one
+// how many more there are.
+void keep_first_findings(Findings& findings) {
+  if (findings.size() <= kMostFindingsPerLine) return;
+  sort_keeping_ties(findings, [](const Finding& a, const Finding& b) { return a.begin < b.begin; });
+  const auto is_error = [](const Finding& f) { return default_severity(f.code) == Severity::error; };
+  const auto first_error = std::ranges::find_if(findings, is_error);
+  const std::size_t more = findings.size() - kMostFindingsPerLine;
+  if (first_error != findings.end() && first_error - findings.begin() >= static_cast<std::ptrdiff_t>(kMostFindingsPerLine)) {
+    findings[kMostFindingsPerLine - 1] = std::move(*first_error);
+  }
+  findings.resize(kMostFindingsPerLine);
+  findings.back().message += " (and " + std::to_string(more) + " more problems on this line, not shown)";
 }
 
 }  // namespace
@@ -135,6 +155,7 @@ FileReport lint_text(std::string_view file, std::string_view bytes, const LintOp
         const bool accepted = CommandLineCheck(line, findings).run();
         plan.add(line.number, line.line, line.command, accepted);
       }
+      keep_first_findings(findings);
       for (Finding& finding : findings) {
         report.diagnostics.push_back(diagnostic_of(line.number, line.line, line.command, std::move(finding)));
       }
@@ -145,7 +166,9 @@ FileReport lint_text(std::string_view file, std::string_view bytes, const LintOp
     }
     report.message_count = plan.message_count();
     if (options.plan) report.plan = plan.take_plan();
-    sort_by_position(report.diagnostics);
+    sort_keeping_ties(report.diagnostics, [](const Diagnostic& a, const Diagnostic& b) {
+      return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
   }
   if (options.werror) {
     for (Diagnostic& diagnostic : report.diagnostics) diagnostic.severity = Severity::error;

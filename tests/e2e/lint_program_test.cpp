@@ -1,5 +1,6 @@
 // sondrel-lint as a program: exit statuses, standard input, several files,
 // --werror, -o, --commands and colour.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,12 @@ TEST(LintProgram, ListsTheCatalogue) {
             "d(0-2100)\n");
   const ProgramRun hex = sondrel_lint({"--commands=PNB"});
   EXPECT_NE(hex.out.find("PNB      1       hexadecimal  0..2710 (0..10000)"), std::string::npos) << hex.out;
+
+  // Flags: SAP's routine reports it deprecated; EEP's bounds are not checked.
+  EXPECT_NE(sondrel_lint({"--commands", "SAP"}).out.find("  deprecated,help-more  "), std::string::npos);
+  EXPECT_NE(sondrel_lint({"--commands", "EEP"}).out.find("not checked  not checked   no-range-check"),
+            std::string::npos)
+      << sondrel_lint({"--commands", "EEP"}).out;
 
   const ProgramRun all = sondrel_lint({"--commands"});
   EXPECT_EQ(all.status, 0);

@@ -22,6 +22,7 @@ struct Result {
   std::string output;
   const char* routine;
   std::vector<int32_t> params;
+  cli_parse_kind_t record_kind;  // the kind the parse record holds after the line
 };
 
 Result process(const std::string& line) {
@@ -31,6 +32,9 @@ Result process(const std::string& line) {
   std::vector<uint8_t> bytes(line.begin(), line.end());
   bytes.push_back(0);
   result.output = captured_stdout([&] { result.status = cli_Process_Command(bytes.data()); });
+  cli_parse_record_t record;
+  cli_Parse_Record_Get(&record);
+  result.record_kind = record.kind;
   result.routine = last_call.routine;
   if (result.routine != nullptr) {
     result.params.assign(last_call.params.input_params,
@@ -55,6 +59,7 @@ TEST_P(Runs, CallsTheRoutineWithTheConvertedParameters) {
   EXPECT_EQ(result.params, c.params);
   EXPECT_EQ(result.output, "\r\n");
   EXPECT_EQ(result.status, STATUS_OK);
+  EXPECT_EQ(result.record_kind, CLI_PARSE_ACCEPTED);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,6 +96,14 @@ TEST_P(Rejected, ReportsAndRunsNothing) {
   EXPECT_EQ(result.output, c.output);
   EXPECT_EQ(result.status, STATUS_ERROR);
   EXPECT_EQ(result.routine, nullptr);
+  // The record names a refusal of the kind the report gives.
+  if (&c.output == &kNotFound) {
+    EXPECT_TRUE(result.record_kind >= CLI_PARSE_NO_MNEMONIC && result.record_kind <= CLI_PARSE_NO_SUCH_COMMAND)
+        << result.record_kind;
+  } else {
+    EXPECT_TRUE(result.record_kind >= CLI_PARSE_NOT_A_DIGIT && result.record_kind <= CLI_PARSE_LINE_ENDS_EARLY)
+        << result.record_kind;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
