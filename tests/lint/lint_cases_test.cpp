@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue.hpp"
 #include "json_output.hpp"
 #include "lint.hpp"
 #include "text_output.hpp"
@@ -62,6 +63,19 @@ TEST(LintCases, TextAndJsonAreExactlyAsExpected) {
     EXPECT_EQ(text, read_bytes(out));
     EXPECT_EQ(json, read_bytes(json_path));
   }
+}
+
+TEST(Catalogue, JsonGivesBoundsInDecimalAndInTheCommandsBase) {
+  const CommandRow* pnb = find_command("pnb");
+  ASSERT_NE(pnb, nullptr);
+  EXPECT_EQ(catalogue_json(std::span(pnb, 1)),
+            "{\n  \"commands\": [\n"
+            "    {\"mnemonic\": \"PNB\", \"values\": 1, \"base\": 16, \"bounds\": [{\"minimum\": {\"value\": 0, "
+            "\"text\": \"0\"}, \"maximum\": {\"value\": 10000, \"text\": \"2710\"}}],\n"
+            "     \"range_check\": true, \"deprecated\": false, \"help_more\": false, \"help\": \"Minimum battery "
+            "voltage (/100 V): value(0-10000)\"}\n  ]\n}\n");
+  EXPECT_EQ(in_base(-200, 16), "-C8");
+  EXPECT_EQ(in_base(INT32_MIN, 16), "-80000000");
 }
 
 TEST(LintCodes, EveryCodeIsListedInTheManualPage) {
