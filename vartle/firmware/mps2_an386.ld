@@ -11,7 +11,7 @@
 ENTRY(Reset_Handler)
 
 HEAP_SIZE = 2K;
-STACK_SIZE = 4K;
+STACK_SIZE = 2K;
 
 MEMORY
 {
