@@ -35,6 +35,9 @@ void cmsdk_uart_Init(void)
 {
     CMSDK_UART0->bauddiv = CMSDK_UART_BAUDDIV;
     CMSDK_UART0->ctrl = CMSDK_UART_CTRL_TX_ENABLE | CMSDK_UART_CTRL_RX_ENABLE | CMSDK_UART_CTRL_RX_INTERRUPT;
+    /* A read of the empty receiver: QEMU's serial back end takes it as the
+     * sign to hand over bytes that arrived before the receiver was on. */
+    (void)CMSDK_UART0->data;
     /* Enabled but masked by PRIMASK: a pending receive event ends a WFI
      * without running a handler. */
     NVIC_ISER0 = 1u << CMSDK_UART0_RX_IRQ;
