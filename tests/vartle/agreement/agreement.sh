@@ -52,13 +52,16 @@ run_image() {
 # compare NAME HOST TARGET [LISTING]: fails with the first differing line;
 # for the line run, also names the input line whose report differs.
 compare() {
-  local name=$1 host=$2 target=$3 listing=${4:-} line record
+  local name=$1 host=$2 target=$3 listing=${4:-} report line record
   if cmp -s "$host" "$target"; then
     echo "  $name: identical, $(wc -c <"$host") bytes"
     return 0
   fi
-  line=$(cmp "$host" "$target" 2>&1 | sed -n 's/.*line \([0-9]*\).*/\1/p' | head -n 1)
-  if cmp "$host" "$target" 2>&1 | grep -q '^cmp: EOF'; then
+  # "differ: byte B, line L", or "EOF on F after byte B, line L" when the
+  # shorter output ends with line L complete ("in line L" when it does not).
+  report=$(cmp "$host" "$target" 2>&1 || true)
+  line=$(sed -n 's/.*line \([0-9]*\).*/\1/p' <<<"$report")
+  if [[ $report == *EOF* && $report != *"in line"* ]]; then
     line=$((line + 1))
   fi
   echo "agreement: $name differs first at output line $line" >&2
