@@ -76,6 +76,12 @@ compare() {
   return 1
 }
 
+# The image reads its command line, "lines PATH", into 256 bytes.
+if [[ ${#work} -gt 200 ]]; then
+  echo "agreement: the work directory's path is too long for the image: $work" >&2
+  exit 1
+fi
+
 echo "agreement: $("$host_dir/vartle_agreement_inputs" "$work" $seed)"
 lines=$(wc -l <"$work/lines.txt")
 keystrokes=$(wc -c <"$work/console.bin")
