@@ -1,0 +1,142 @@
+// The page's panels beside and below the editor: the list of problems, the
+// SBD messages with their files, what the program prints, and the command
+// catalogue. They only show what the engine returned.
+import { SEVERITY_ICON } from "./editor.js";
+
+const MESSAGE_CAPACITY = 270;
+
+function element(tag, props = {}, ...children) {
+  const node = document.createElement(tag);
+  Object.assign(node, props);
+  node.append(...children);
+  return node;
+}
+
+// "3-5, 9" for the lines [3, 4, 5, 9].
+function lineRanges(lines) {
+  const parts = [];
+  for (let i = 0; i < lines.length; ) {
+    let j = i;
+    while (j + 1 < lines.length && lines[j + 1] === lines[j] + 1) ++j;
+    parts.push(i === j ? `${lines[i]}` : `${lines[i]}\u2013${lines[j]}`);
+    i = j + 1;
+  }
+  return parts.join(", ");
+}
+
+function plural(count, word) {
+  return `${count} ${word}${count === 1 ? "" : "s"}`;
+}
+
+export function renderDiagnostics(list, summary, report, goTo) {
+  const file = report.files[0];
+  summary.textContent =
+    report.errors + report.warnings === 0
+      ? "\u2714 none"
+      : `${plural(report.errors, "error")}, ${plural(report.warnings, "warning")}`;
+  const items = file.diagnostics.map((d) => {
+    const button = element(
+      "button",
+      { type: "button", className: `diagnostic ${d.severity}` },
+      element("span", { className: "severity" }, `${SEVERITY_ICON[d.severity]} ${d.severity === "error" ? "Error" : "Warning"}`),
+      element("span", { className: "where" }, `line ${d.line}, column ${d.column}`),
+      element("span", { className: "message" }, d.message),
+      element("code", { className: "code" }, d.code),
+    );
+    button.addEventListener("click", () => goTo(d));
+    return element("li", {}, button);
+  });
+  list.replaceChildren(...items);
+}
+
+function downloadButton(file) {
+  const button = element("button", { type: "button", className: "download" }, `Download ${file.name}`);
+  button.addEventListener("click", () => {
+    const url = URL.createObjectURL(new Blob([file.bytes], { type: "application/octet-stream" }));
+    const link = element("a", { href: url, download: file.name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  });
+  return button;
+}
+
+// The messages table: one row per message, with its lines and size from
+// the batching plan, and its file's download once the road succeeded.
+export function renderMessages({ table, note, printed }, report, conversion, unchecked) {
+  const plan = unchecked ? null : report.files[0].plan;
+  const files = conversion.ok ? conversion.files : [];
+  const count = Math.max(plan ? plan.length : 0, files.length);
+  const rows = [];
+  for (let i = 0; i < count; ++i) {
+    const entry = plan?.[i];
+    const file = files[i];
+    const bytes = file ? file.bytes.length : entry?.bytes;
+    rows.push(
+      element(
+        "tr",
+        {},
+        element("td", {}, `${i}`),
+        element("td", {}, entry ? lineRanges(entry.lines) : "\u2014"),
+        element("td", {}, `${bytes} of ${MESSAGE_CAPACITY}`),
+        element("td", {}, file ? downloadButton(file) : "no file"),
+      ),
+    );
+  }
+  table.tBodies[0].replaceChildren(...rows);
+
+  if (conversion.ok) {
+    note.textContent = files.length === 0 ? "No commands, so no messages and no files." : `${plural(files.length, "file")} ready.`;
+    if (unchecked) note.textContent += " Unchecked: the lines of each message are not traced.";
+  } else if (unchecked) {
+    note.textContent = "No files: the file cannot be converted.";
+  } else {
+    note.textContent = "No files: every command must pass first, as sondrel writes none otherwise.";
+  }
+  printed.textContent = conversion.printed + (conversion.ok ? "" : `Application error: ${conversion.error}\n`);
+}
+
+function formatBound(value, base) {
+  return value < 0 ? `-${(-value).toString(base).toUpperCase()}` : value.toString(base).toUpperCase();
+}
+
+function parametersText(command) {
+  if (command.parameters.length === 0) return "none";
+  return command.parameters
+    .map((p, i) => {
+      const range = command.range_checked ? `${formatBound(p.min, command.base)}\u2013${formatBound(p.max, command.base)}` : "any value";
+      return `${i + 1}: ${range}`;
+    })
+    .join("; ");
+}
+
+export function renderCatalogue(table, search, count, catalogue) {
+  const rows = catalogue.commands.map((c) => {
+    const row = element(
+      "tr",
+      {},
+      element("th", { scope: "row" }, element("code", {}, c.mnemonic)),
+      element("td", {}, parametersText(c)),
+      element("td", {}, c.base === 16 ? "hexadecimal" : "decimal"),
+      element("td", {}, element("code", {}, c.listed)),
+      element("td", {}, c.help.replace(/^ - /, "")),
+    );
+    row.dataset.search = `${c.mnemonic}\n${c.help}`.toLowerCase();
+    row.dataset.mnemonic = c.mnemonic.toLowerCase();
+    return row;
+  });
+  table.tBodies[0].replaceChildren(...rows);
+  const filter = () => {
+    const wanted = search.value.trim().toLowerCase();
+    let shown = 0;
+    for (const row of rows) {
+      const match = wanted === "" || row.dataset.mnemonic.startsWith(wanted) || row.dataset.search.includes(wanted);
+      row.hidden = !match;
+      shown += match;
+    }
+    count.textContent = `${shown} of ${rows.length} commands`;
+  };
+  search.addEventListener("input", filter);
+  filter();
+}
