@@ -38,7 +38,7 @@ void print_report(std::string_view report) {
 // rejected one the interpreter's report; true when accepted.
 bool inspect_command(std::size_t number, std::string_view command, bool colour) {
   const std::string key = fmt::format("command {}", number);
-  auto check = check_command(std::string(command));
+  auto check = check_inspected_command(command);
   if (!check) {
     print_line(key, "not checked: " + check.error().text());
     return false;

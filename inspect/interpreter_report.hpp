@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "dependencies/jex.h"
 #include "io_error.hpp"
@@ -11,14 +12,14 @@
 namespace sondrel {
 
 struct CommandCheck {
-  status_t status;     // what process_command returned
+  status_t status;     // what the interpreter returned
   std::string report;  // everything the interpreter printed for the command
 };
 
 // Hands `command` (read by the interpreter up to its first NUL) to the
-// interpreter while standard output's descriptor points at a scratch file,
-// then restores it. Fails with the operating-system error when the report
-// cannot be set aside; the command is then not checked.
-std::expected<CommandCheck, IoError> check_command(const std::string& command);
+// interpreter with its report collected in memory instead of printed.
+// Fails with the operating-system error when the report cannot be set
+// aside; the command is then not checked.
+std::expected<CommandCheck, IoError> check_inspected_command(std::string_view command);
 
 }  // namespace sondrel

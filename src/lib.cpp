@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "process_command.hpp"
+#include "command_check.hpp"
 #include "standard_streams.hpp"
 #include "text_file.hpp"
 #include "unicode.hpp"
@@ -60,12 +60,9 @@ std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::stri
   // list is built only once every command has passed: a run that ends at a
   // rejected command never holds the list, which takes several times the
   // memory of the text.
-  std::string line;  // the command's bytes and one NUL, as the interpreter takes a line
   std::optional<IoError> rejected;
   for_each_command(*text, [&](std::string_view command) {
-    line.assign(command);
-    // The interpreter stops at the first NUL, also one inside the command.
-    const status_t status = vartle::process_command(reinterpret_cast<const unsigned char*>(line.c_str()));
+    const status_t status = check_command(command);
     if (!is_accepted(status)) {
       rejected = IoError::message(verdict_text(command, status, colour));
       return false;  // the first rejected command ends the check

@@ -56,6 +56,34 @@ TEST_F(CheckedRoad, RejectsWhatTheFloatRejects) {
   }
 }
 
+// The float splits a payload at every ";", so a command holding one is
+// checked as the pieces the float will receive, each with its own report.
+TEST_F(CheckedRoad, ChecksEachPieceOfACommandHoldingASemicolon) {
+  struct Case {
+    std::string command;
+    std::string out;  // everything printed for the command
+    int status;
+  };
+  const std::string not_found = "Command Not Found - Enter '?' for a command list\r\n\r\n";
+  for (const Case& c : {
+           Case{"MPS 2;MIS 1 500", "\r\n\r\nVerified MPS 2;MIS 1 500\n", 0},
+           Case{"MPS 2;SAP 100", "\r\n\r\nVerified [DEPRECATED] MPS 2;SAP 100\n", 0},
+           // The piece after the ";" is " dive to 500 dbar", which the float refuses.
+           Case{"MIS 1 500 ; dive to 500 dbar", "\r\n" + not_found, 1},
+           // An empty piece is an empty line to the interpreter: no command.
+           Case{"MPS 2;", "\r\n" + not_found, 1},
+           // The first refused piece ends the check; later pieces are not run.
+           Case{"MPS 3;MPS 2", "Invalid Parameter Value\r\n\r\n", 1},
+       }) {
+    fs::remove(dir / "cmds.txt.0.sbd");
+    const ProgramRun run = check(c.command + "\n");
+    EXPECT_EQ(run.status, c.status) << c.command;
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << c.command;
+    EXPECT_EQ(run.err, c.status == 0 ? "" : "Application error: Invalid Command: " + c.command + "\n") << c.command;
+    EXPECT_EQ(fs::exists(dir / "cmds.txt.0.sbd"), c.status == 0) << c.command;
+  }
+}
+
 TEST_F(CheckedRoad, ColourShowsBareCommands) {
   const std::string content = "MPS 2\nSAP 100\nMPS 7\n";
   // Not a terminal and no CLICOLOR_FORCE: styling is off, the words go.

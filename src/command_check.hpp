@@ -1,0 +1,41 @@
+// Checking one command as the float will receive it.
+//
+// The float splits a message's payload at every ";", so a command that
+// holds ";" reaches its interpreter as several lines: each piece between
+// the ";" (an empty piece included) is parsed and run on its own. A command
+// without ";" is a single piece.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "dependencies/jex.h"
+
+namespace sondrel {
+
+// Calls `on_piece(piece, offset)` for each piece of `command`, in order,
+// where `offset` is the piece's first byte within `command`. The walk stops
+// when `on_piece` returns false.
+template <typename OnPiece>
+void for_each_piece(std::string_view command, OnPiece&& on_piece) {
+  std::size_t offset = 0;
+  for (;;) {
+    const std::size_t end = command.find(';', offset);
+    const std::string_view piece = command.substr(offset, end == std::string_view::npos ? end : end - offset);
+    if (!on_piece(piece, offset) || end == std::string_view::npos) return;
+    offset = end + 1;
+  }
+}
+
+// Runs one piece through the interpreter, which prints its report for it
+// on standard output. The interpreter stops reading at a NUL inside the
+// piece, as the float does. Not re-entrant, like the interpreter.
+status_t check_piece(std::string_view piece);
+
+// Checks `command` piece by piece, in order, printing the interpreter's
+// report for each piece run. Stops at the first refused piece and returns
+// its status; otherwise STATUS_COMMAND_DEPRECATED when any piece was
+// deprecated, else STATUS_OK.
+status_t check_command(std::string_view command);
+
+}  // namespace sondrel

@@ -1,0 +1,64 @@
+#include "interpreter_output.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "process_command.hpp"
+
+namespace vartle {
+namespace {
+
+#if defined(__wasi__)
+
+// WebAssembly's C library keeps `stdout` fixed; the page that hosts the
+// module drops what the interpreter writes to descriptor 1, so a quiet run
+// is a plain one there, and a report cannot be set aside.
+std::expected<status_t, int> run_into(std::string* report, const unsigned char* line) {
+  if (report != nullptr) return std::unexpected(ENOSYS);
+  return process_command(line);
+}
+
+#else
+
+// The interpreter prints with puts() and printf(), which write to whatever
+// `stdout` names when they are called. For the call, `stdout` names a
+// stream of our own whose bytes go to a string or nowhere; the real stream,
+// with anything buffered in it, is put back untouched afterwards.
+std::string* report_target;  // where the current call's bytes go; nullptr drops them
+
+ssize_t append_to_report(void*, const char* bytes, std::size_t size) {
+  if (report_target != nullptr) report_target->append(bytes, size);
+  return static_cast<ssize_t>(size);
+}
+
+std::expected<status_t, int> run_into(std::string* report, const unsigned char* line) {
+  // One stream for the whole run, made on first use.
+  static std::FILE* const stream = [] {
+    cookie_io_functions_t functions{};
+    functions.write = append_to_report;
+    return ::fopencookie(nullptr, "w", functions);
+  }();
+  if (stream == nullptr) return std::unexpected(errno != 0 ? errno : ENOMEM);
+
+  report_target = report;
+  std::FILE* const real = stdout;
+  stdout = stream;
+  const status_t status = process_command(line);
+  std::fflush(stream);
+  stdout = real;
+  report_target = nullptr;
+  return status;
+}
+
+#endif
+
+}  // namespace
+
+std::expected<status_t, int> process_command_captured(const unsigned char* line, std::string& report) {
+  report.clear();
+  return run_into(&report, line);
+}
+
+std::expected<status_t, int> process_command_quietly(const unsigned char* line) { return run_into(nullptr, line); }
+
+}  // namespace vartle

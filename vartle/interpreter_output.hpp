@@ -1,0 +1,24 @@
+// Running the interpreter with its report set aside instead of written to
+// standard output, for the front ends that show the report elsewhere (the
+// inspector) or not at all (the linter).
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "dependencies/jex.h"
+
+namespace vartle {
+
+// Runs process_command on `line` (its bytes and one NUL) with the C stdout
+// stream pointed at `report` for the call: `report` is cleared and then
+// holds every byte the interpreter printed for the line. Standard output's
+// descriptor and the file system are not touched, and whatever the tool has
+// buffered for the real standard output stays there, in order.
+// Fails with an errno value when the stream for the report cannot be made.
+std::expected<status_t, int> process_command_captured(const unsigned char* line, std::string& report);
+
+// Runs process_command on `line` with its report dropped.
+std::expected<status_t, int> process_command_quietly(const unsigned char* line);
+
+}  // namespace vartle
