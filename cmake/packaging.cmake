@@ -8,6 +8,12 @@ foreach(program sondrel sondrel-inspect)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
 
+# The browser page, when the wasm preset has built it (scripts/build-web):
+# the ordinary builds need neither npm nor the WebAssembly toolchain.
+set(SONDREL_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/wasm/web/page CACHE PATH
+    "The built browser page, installed under share/sondrel/web when it exists")
+install(DIRECTORY ${SONDREL_WEB_PAGE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/web OPTIONAL)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sondrel)
 set(CPACK_PACKAGE_VENDOR "The sondrel developers")

@@ -2,7 +2,8 @@
 # Debian's wasi-libc, libc++ and compiler runtime for that target, linked by
 # lld's wasm-ld. The module is a reactor: it has no main, the page calls
 # the functions it exports.
-set(CMAKE_SYSTEM_NAME WASI)
+# CMake 3.25 has no platform file for WASI; nothing here needs one.
+set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 
 set(CMAKE_C_COMPILER clang-19)
@@ -15,7 +16,6 @@ set(CMAKE_RANLIB llvm-ranlib-19)
 # Debian's wasm32-wasi libc++ has no exceptions; neither does this code.
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -mexec-model=reactor")
-set(CMAKE_EXECUTABLE_SUFFIX ".wasm")
 
 # The compiler checks link a program with a main; building a library needs
 # none.
