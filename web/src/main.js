@@ -22,7 +22,9 @@ const page = {
   report: null,
   conversion: null,
   checks: 0,
+  conversions: 0,
   lastCheck: { started: 0, finished: 0 },
+  lastConversion: { started: 0, finished: 0 },
   timings: {},
 };
 window.sondrelPage = page;
@@ -39,6 +41,13 @@ function currentBytes() {
   return page.openedBytes ?? encoder.encode(editor.text());
 }
 
+// Files up to this many bytes are converted in the same task as their
+// check; longer ones a moment later, so that typing in them stays quick.
+const CONVERT_AT_ONCE_BYTES = 64 * 1024;
+let pendingConversion = 0;
+
+// Checks the text and shows its diagnostics at once, then brings the
+// messages panel up to date.
 function check() {
   if (!page.engine) return;
   page.lastCheck.started = performance.now();
@@ -46,12 +55,21 @@ function check() {
   page.report = page.engine.lint(page.fileName, bytes);
   editor.showDiagnostics(page.report.files[0].diagnostics);
   renderDiagnostics(byId("diagnostics"), byId("summary"), page.report, (d) => editor.goTo(d));
-  convert(bytes);
   page.checks += 1;
   page.lastCheck.finished = performance.now();
+  clearTimeout(pendingConversion);
+  if (bytes.length <= CONVERT_AT_ONCE_BYTES) {
+    convert(bytes);
+  } else {
+    page.conversion = null;
+    pendingConversion = setTimeout(() => convert(bytes), 0);
+  }
 }
 
+// Runs the road on the text and shows its messages, what it printed and
+// its files.
 function convert(bytes = currentBytes()) {
+  const started = performance.now();
   const name = outputName.value;
   byId("output-example").textContent = `${name}.0.sbd`;
   byId("unchecked-banner").hidden = !unchecked.checked;
@@ -63,6 +81,8 @@ function convert(bytes = currentBytes()) {
   }
   renderMessages({ table: byId("messages"), note: byId("files-note"), printed: byId("printed") }, page.report,
                  page.conversion, unchecked.checked);
+  page.conversions += 1;
+  page.lastConversion = { started, finished: performance.now() };
 }
 
 async function openFile(file) {
@@ -93,11 +113,14 @@ unchecked.addEventListener("change", () => page.engine && check());
 
 page.ready = Engine.load(wasmBytes).then((engine) => {
   page.engine = engine;
-  renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), engine.catalogue());
   check();
   page.timings.ready = performance.now() - started;
   page.timings.readySinceNavigation = performance.now();
   status.textContent = "Ready. Type commands, or open a command file.";
+  // The catalogue is below the fold: filled once the editor is ready.
+  setTimeout(() => {
+    renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), engine.catalogue());
+  }, 0);
 });
 page.ready.catch((error) => {
   status.textContent = `The engine could not start: ${error}`;
