@@ -31,7 +31,7 @@ export async function launch() {
 // A new tab with the page opened from disk and its engine ready. Requests
 // for anything but the page's own files are refused and recorded in
 // `tab.refused`; downloads go to `tab.downloads`.
-export async function openPage(browser, { viewport = { width: 1280, height: 1000 } } = {}) {
+export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false } = {}) {
   const tab = await browser.newPage();
   tab.refused = [];
   tab.errors = [];
@@ -50,6 +50,7 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
   tab.downloads = mkdtempSync(join(tmpdir(), "sondrel-web-downloads-"));
   const session = await tab.createCDPSession();
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: tab.downloads });
+  if (offline) await tab.setOfflineMode(true);
   await loadPage(tab);
   return tab;
 }
