@@ -112,10 +112,12 @@ outputName.addEventListener("input", () => page.engine && convert());
 unchecked.addEventListener("change", () => page.engine && check());
 
 page.ready = Engine.load(wasmBytes).then((engine) => {
+  page.timings.engineLoaded = performance.now();
   page.engine = engine;
   check();
-  page.timings.ready = performance.now() - started;
-  page.timings.readySinceNavigation = performance.now();
+  // Milliseconds from the start of the page's navigation.
+  page.timings.scriptStarted = started;
+  page.timings.ready = performance.now();
   status.textContent = "Ready. Type commands, or open a command file.";
   // The catalogue is below the fold: filled once the editor is ready.
   setTimeout(() => {
