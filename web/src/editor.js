@@ -18,13 +18,13 @@ function positionOf(line, column) {
   return line.from + Math.min(offset, line.text.length);
 }
 
+// The tooltip's text: the severity in words, then the message; CodeMirror
+// adds the code below it.
 function renderMessage(diagnostic) {
   const box = document.createElement("span");
   const word = document.createElement("strong");
   word.textContent = `${SEVERITY_ICON[diagnostic.severity]} ${SEVERITY_WORD[diagnostic.severity]}: `;
-  const code = document.createElement("code");
-  code.textContent = ` [${diagnostic.source}]`;
-  box.append(word, diagnostic.message, code);
+  box.append(word, diagnostic.message);
   return box;
 }
 

@@ -85,6 +85,7 @@ export function renderMessages({ table, note, printed }, report, conversion, unc
     );
   }
   table.tBodies[0].replaceChildren(...rows);
+  table.hidden = rows.length === 0;
 
   if (conversion.ok) {
     note.textContent = files.length === 0 ? "No commands, so no messages and no files." : `${plural(files.length, "file")} ready.`;
