@@ -70,6 +70,8 @@ export function createEditor(parent, onEdit) {
       extensions: [
         basicSetup,
         lintGutter(),
+        // Long lines wrap rather than scroll sideways, also when zoomed.
+        EditorView.lineWrapping,
         theme,
         EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
       ],

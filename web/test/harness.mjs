@@ -106,7 +106,7 @@ export async function pageResults(tab) {
 
 // The browser lets a page save only a few files in a row before it asks
 // the user; a fresh load of the page starts the count anew.
-const DOWNLOADS_PER_LOAD = 8;
+const DOWNLOADS_PER_LOAD = 10;
 
 // Clicks every download button, one after the other, each once the file
 // of the one before has arrived; returns the files, by name. `reload`
