@@ -20,11 +20,12 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> env{};
   std::optional<long> file_size_limit{};  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   std::string stdout_path{};            // standard output goes to this file when given
+  std::string stdin_path{};             // standard input comes from this file when given, else /dev/null
   bool stdout_broken_pipe = false;      // standard output is a pipe whose reading end is closed
   bool ignore_sigpipe = false;          // the program starts with SIGPIPE ignored
 };
 
-// Runs `program` with `args`; standard input is /dev/null.
+// Runs `program` with `args`.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
 
 // A fresh directory, removed with everything in it when the object goes.
