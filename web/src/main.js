@@ -21,6 +21,7 @@ const page = {
   openedBytes: null,
   report: null,
   conversion: null,
+  catalogue: null,
   checks: 0,
   conversions: 0,
   lastCheck: { started: 0, finished: 0 },
@@ -121,7 +122,8 @@ page.ready = Engine.load(wasmBytes).then((engine) => {
   status.textContent = "Ready. Type commands, or open a command file.";
   // The catalogue is below the fold: filled once the editor is ready.
   setTimeout(() => {
-    renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), engine.catalogue());
+    page.catalogue = engine.catalogue();
+    renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), page.catalogue);
   }, 0);
 });
 page.ready.catch((error) => {

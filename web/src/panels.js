@@ -98,17 +98,12 @@ export function renderMessages({ table, note, printed }, report, conversion, unc
   printed.textContent = conversion.printed + (conversion.ok ? "" : `Application error: ${conversion.error}\n`);
 }
 
-function formatBound(value, base) {
-  return value < 0 ? `-${(-value).toString(base).toUpperCase()}` : value.toString(base).toUpperCase();
-}
-
-function parametersText(command) {
-  if (command.parameters.length === 0) return "none";
-  return command.parameters
-    .map((p, i) => {
-      const range = command.range_checked ? `${formatBound(p.min, command.base)}\u2013${formatBound(p.max, command.base)}` : "any value";
-      return `${i + 1}: ${range}`;
-    })
+// "1: 0–2710" for each value a command takes, its bounds written as
+// they are typed; "any value" where the bounds are not applied.
+function valuesText(command) {
+  if (command.values === 0) return "none";
+  return command.bounds
+    .map((b, i) => `${i + 1}: ${command.range_check ? `${b.minimum.text}\u2013${b.maximum.text}` : "any value"}`)
     .join("; ");
 }
 
@@ -118,10 +113,10 @@ export function renderCatalogue(table, search, count, catalogue) {
       "tr",
       {},
       element("th", { scope: "row" }, element("code", {}, c.mnemonic)),
-      element("td", {}, parametersText(c)),
+      element("td", {}, valuesText(c)),
       element("td", {}, c.base === 16 ? "hexadecimal" : "decimal"),
-      element("td", {}, element("code", {}, c.listed)),
-      element("td", {}, c.help.replace(/^ - /, "")),
+      element("td", {}, element("code", {}, c.help_more ? "??" : "?")),
+      element("td", {}, c.deprecated ? `${c.help} (deprecated)` : c.help),
     );
     row.dataset.search = `${c.mnemonic}\n${c.help}`.toLowerCase();
     row.dataset.mnemonic = c.mnemonic.toLowerCase();

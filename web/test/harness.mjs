@@ -146,3 +146,8 @@ export function runLint(input) {
   const run = spawnSync(lintPath, ["--format=json", "--plan", input.split("/").pop()], { cwd: dirname(input) });
   return JSON.parse(run.stdout.toString());
 }
+
+// sondrel-lint's catalogue document.
+export function runLintCatalogue() {
+  return JSON.parse(spawnSync(lintPath, ["--commands", "--format=json"]).stdout.toString());
+}

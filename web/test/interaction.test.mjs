@@ -50,20 +50,22 @@ test("opened from disk with the network cut off, it checks and converts", async 
 test("results follow the typing: a rejected command takes the files away, its fix brings them back", async () => {
   await withPage({}, async (tab) => {
     await openFile(tab, join(root, "examples", "mission.txt"));
-    assert.equal(await summary(tab), "\u2714 none");
+    const clean = await summary(tab);
+    assert.match(clean, /^0 errors/);
+    const before = await diagnosticTexts(tab);
     await typeAtEnd(tab, "PFD 1 2500");
-    const [only, ...rest] = await diagnosticTexts(tab);
-    assert.deepEqual(rest, []);
-    assert.match(only, /^\u2716 Error/);
-    assert.match(only, /PFD 1 2500/);
+    const added = (await diagnosticTexts(tab)).filter((d) => !before.includes(d));
+    assert.equal(added.length, 1);
+    assert.match(added[0], /^\u2716 Error/);
+    assert.match(added[0], /line 23, column 7/);
     assert.equal(await downloadCount(tab), 0);
     assert.match(await tab.$eval("#printed", (e) => e.textContent), /^Application error: Invalid Command: PFD 1 2500/);
-    // The underline is drawn in the text, at the command.
-    assert.equal(await tab.$eval(".cm-lintRange-error", (e) => e.textContent), "PFD 1 2500");
+    // The underline is drawn in the text, at the value.
+    assert.equal(await tab.$eval(".cm-lintRange-error", (e) => e.textContent), "2500");
 
     for (let i = 0; i < 4; ++i) await tab.keyboard.press("Backspace");
     await tab.keyboard.type("1000");
-    assert.equal(await summary(tab), "\u2714 none");
+    assert.equal(await summary(tab), clean);
     assert.equal(await downloadCount(tab), 1);
   });
 });
@@ -93,7 +95,7 @@ test("by keyboard alone: the switch, the editor, and a problem's place", async (
     }
     await tab.keyboard.press("Enter");
     const selected = await tab.evaluate(() => window.getSelection().toString());
-    assert.equal(selected, "XYZ 1");
+    assert.equal(selected, "XYZ");
   });
 });
 

@@ -6,7 +6,7 @@ import { readdirSync } from "node:fs";
 import { basename, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  downloadAll, hasLint, launch, loadPage, openFile, openPage, pageResults, root, runLint, runSondrel, setOutputName,
+  downloadAll, hasLint, launch, loadPage, openFile, openPage, pageResults, root, runLint, runLintCatalogue, runSondrel, setOutputName,
   setUnchecked,
 } from "./harness.mjs";
 import { planText, writePlans } from "./plans.mjs";
@@ -18,16 +18,21 @@ const generated = writePlans({
   "deprecated.txt": "SAP 10\nMPS 2\n",
   "empty.txt": "",
 });
+const filesIn = (dir) => readdirSync(dir).filter((n) => n.endsWith(".txt")).sort().map((n) => join(dir, n));
 const commandFiles = [
   join(examples, "mission.txt"),
   join(examples, "long_mission.txt"),
-  ...readdirSync(join(examples, "rejections")).sort().map((n) => join(examples, "rejections", n)),
+  ...filesIn(join(examples, "rejections")),
+  // one file per kind of diagnostic
+  ...filesIn(join(root, "tests", "lint", "cases")),
   ...Object.values(generated),
 ];
 
 let browser;
+let tab;
 before(async () => {
   browser = await launch();
+  tab = await openPage(browser);
 });
 after(async () => {
   await browser?.close();
@@ -63,19 +68,22 @@ async function compareRoad(tab, file, output, unchecked) {
 describe("command files", () => {
   for (const file of commandFiles) {
     test(basename(file), async () => {
-      const tab = await openPage(browser);
-      try {
-        await openFile(tab, file);
-        const { report } = await pageResults(tab);
-        if (hasLint) assert.deepEqual(report, runLint(file));
-        assert.equal(await tab.$eval("#output-name", (i) => i.value), basename(file));
-        await compareRoad(tab, file, basename(file), false);
-        await compareRoad(tab, file, "out-name", true);
-        assert.deepEqual(tab.errors, []);
-        assert.deepEqual(tab.refused, []);
-      } finally {
-        await tab.close();
-      }
+      await setUnchecked(tab, false);
+      await openFile(tab, file);
+      const { report } = await pageResults(tab);
+      assert.ok(hasLint, "sondrel-lint is needed to compare the diagnostics");
+      assert.deepEqual(report, runLint(file));
+      assert.equal(await tab.$eval("#output-name", (i) => i.value), basename(file));
+      await compareRoad(tab, file, basename(file), false);
+      await compareRoad(tab, file, "out-name", true);
+      assert.deepEqual(tab.errors, []);
+      assert.deepEqual(tab.refused, []);
     });
   }
+});
+
+test("the catalogue is sondrel-lint's", async () => {
+  const page = await tab.evaluate(() => window.sondrelPage.catalogue);
+  assert.equal(page.commands.length, 221);
+  assert.deepEqual(page, runLintCatalogue());
 });

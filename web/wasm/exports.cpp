@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_export.hpp"
-#include "diagnostics_export.hpp"
+#include "json_output.hpp"
 #include "lib.hpp"
+#include "lint.hpp"
 #include "sbd_generation.hpp"
 
 #define SONDREL_EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -83,15 +83,19 @@ SONDREL_EXPORT("sondrel_generate_unchecked") int sondrel_generate_unchecked(cons
   return finish(converted.has_value());
 }
 
-// The diagnostics document for the command file's bytes, shown under
-// `display_name`, as the result.
+// The diagnostics document for the command file's bytes shown under
+// `display_name`, with the batching plan, as the result: what
+// `sondrel-lint --format=json --plan` prints for a file of these bytes.
 SONDREL_EXPORT("sondrel_lint") void sondrel_lint(const char* display_name, const char* bytes, std::size_t size) {
-  result = sondrel::web::diagnostics_json(display_name, std::string_view(bytes, size));
+  const sondrel::lint::FileReport report =
+      sondrel::lint::lint_text(display_name, std::string_view(bytes, size), {.plan = true});
+  result = sondrel::lint::render_json(std::span(&report, 1));
   std::fflush(stdout);
 }
 
-// The command catalogue as a JSON document, as the result.
+// The command catalogue as a JSON document, as the result: what
+// `sondrel-lint --commands --format=json` prints.
 SONDREL_EXPORT("sondrel_catalogue") void sondrel_catalogue() {
-  result = sondrel::web::catalogue_json();
+  result = sondrel::lint::catalogue_json();
   std::fflush(stdout);
 }
