@@ -54,7 +54,9 @@ function check() {
   page.lastCheck.started = performance.now();
   const bytes = currentBytes();
   page.report = page.engine.lint(page.fileName, bytes);
+  page.lastCheck.linted = performance.now();
   editor.showDiagnostics(page.report.files[0].diagnostics);
+  page.lastCheck.shownInEditor = performance.now();
   renderDiagnostics(byId("diagnostics"), byId("summary"), page.report, (d) => editor.goTo(d));
   page.checks += 1;
   page.lastCheck.finished = performance.now();

@@ -28,24 +28,39 @@ function plural(count, word) {
   return `${count} ${word}${count === 1 ? "" : "s"}`;
 }
 
+// The list shows this many problems at first; the rest wait for a click,
+// so a long file full of warnings still updates as one types. The editor's
+// margin marks every one.
+const LISTED_AT_FIRST = 100;
+
+function diagnosticItem(d, goTo) {
+  const button = element(
+    "button",
+    { type: "button", className: `diagnostic ${d.severity}` },
+    element("span", { className: "severity" }, `${SEVERITY_ICON[d.severity]} ${d.severity === "error" ? "Error" : "Warning"}`),
+    element("span", { className: "where" }, `line ${d.line}, column ${d.column}`),
+    element("span", { className: "message" }, d.message),
+    element("code", { className: "code" }, d.code),
+  );
+  button.addEventListener("click", () => goTo(d));
+  return element("li", {}, button);
+}
+
 export function renderDiagnostics(list, summary, report, goTo) {
-  const file = report.files[0];
+  const { diagnostics } = report.files[0];
   summary.textContent =
     report.errors + report.warnings === 0
       ? "\u2714 none"
       : `${plural(report.errors, "error")}, ${plural(report.warnings, "warning")}`;
-  const items = file.diagnostics.map((d) => {
-    const button = element(
-      "button",
-      { type: "button", className: `diagnostic ${d.severity}` },
-      element("span", { className: "severity" }, `${SEVERITY_ICON[d.severity]} ${d.severity === "error" ? "Error" : "Warning"}`),
-      element("span", { className: "where" }, `line ${d.line}, column ${d.column}`),
-      element("span", { className: "message" }, d.message),
-      element("code", { className: "code" }, d.code),
-    );
-    button.addEventListener("click", () => goTo(d));
-    return element("li", {}, button);
-  });
+  const items = diagnostics.slice(0, LISTED_AT_FIRST).map((d) => diagnosticItem(d, goTo));
+  if (diagnostics.length > LISTED_AT_FIRST) {
+    const more = element("button", { type: "button", className: "more" },
+                         `Show the other ${diagnostics.length - LISTED_AT_FIRST} problems`);
+    more.addEventListener("click", () => {
+      more.parentElement.replaceWith(...diagnostics.slice(LISTED_AT_FIRST).map((d) => diagnosticItem(d, goTo)));
+    });
+    items.push(element("li", {}, more));
+  }
   list.replaceChildren(...items);
 }
 
