@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { launch, openFile, openPage, pageResults, root } from "./harness.mjs";
+import { writePlans } from "./plans.mjs";
 
 let browser;
 before(async () => {
@@ -96,6 +97,19 @@ test("by keyboard alone: the switch, the editor, and a problem's place", async (
     await tab.keyboard.press("Enter");
     const selected = await tab.evaluate(() => window.getSelection().toString());
     assert.equal(selected, "XYZ");
+  });
+});
+
+test("a long list of problems shows the first hundred, and the rest on request", async () => {
+  await withPage({}, async (tab) => {
+    const file = writePlans({ "many.txt": "PNB 10\n".repeat(150) })["many.txt"];
+    await openFile(tab, file);
+    assert.equal(await summary(tab), "0 errors, 150 warnings");
+    assert.equal((await diagnosticTexts(tab)).length, 101);
+    await tab.click("#diagnostics button.more");
+    const all = await diagnosticTexts(tab);
+    assert.equal(all.length, 150);
+    assert.match(all[149], /line 150, column 5/);
   });
 });
 
