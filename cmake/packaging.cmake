@@ -10,6 +10,12 @@ endforeach()
 # The command reference the build writes from the command table (lint/).
 install(FILES ${SONDREL_COMMANDS_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 
+# The browser page, when the wasm preset has built it (scripts/build-web):
+# the ordinary builds need neither npm nor the WebAssembly toolchain.
+set(SONDREL_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/wasm/web/page CACHE PATH
+    "The built browser page, installed under share/sondrel/web when it exists")
+install(DIRECTORY ${SONDREL_WEB_PAGE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/web OPTIONAL)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sondrel)
 set(CPACK_PACKAGE_VENDOR "The sondrel developers")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it:
-# exactly the program, its gzipped manual page and its bash completion; the
-# right maintainer and dependencies; a program that runs.
+# exactly the program, its gzipped manual page and its bash completion, and
+# the browser page when it was built; the right maintainer and
+# dependencies; a program that runs.
 # Usage: debian_package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -19,6 +20,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
 expected=$'./usr/bin/sondrel\n./usr/bin/sondrel-inspect\n./usr/bin/sondrel-lint\n./usr/share/bash-completion/completions/sondrel\n./usr/share/bash-completion/completions/sondrel-inspect\n./usr/share/bash-completion/completions/sondrel-lint\n./usr/share/man/man1/sondrel-inspect.1.gz\n./usr/share/man/man1/sondrel-lint.1.gz\n./usr/share/man/man1/sondrel.1.gz\n./usr/share/man/man7/sondrel-commands.7.gz'
+web_page=$(sed -n 's/^SONDREL_WEB_PAGE_DIR:PATH=//p' "$build/CMakeCache.txt")
+web_files=(index.html sondrel-web.js style.css)
+if [[ -n $web_page && -d $web_page ]]; then
+    for file in "${web_files[@]}"; do expected+=$'\n'"./usr/share/sondrel/web/$file"; done
+    expected=$(LC_ALL=C sort <<<"$expected")
+fi
 [[ $files == "$expected" ]] || fail "contents are"$'\n'"$files"
 
 [[ $(dpkg-deb -f "$package" Package) == sondrel ]] || fail "package name"
@@ -33,6 +40,12 @@ for program in sondrel sondrel-inspect sondrel-lint; do
     cmp -s "$scratch/root/usr/share/bash-completion/completions/$program" "$source_dir/completion/$program.bash" ||
         fail "the packaged completion differs from completion/$program.bash"
 done
+if [[ -n $web_page && -d $web_page ]]; then
+    for file in "${web_files[@]}"; do
+        cmp -s "$scratch/root/usr/share/sondrel/web/$file" "$web_page/$file" ||
+            fail "the packaged page's $file differs from the built one"
+    done
+fi
 version=$("$scratch/root/usr/bin/sondrel" --version) || fail "the packaged program does not run"
 [[ $version == "Sondrel $(dpkg-deb -f "$package" Version)" ]] || fail "version $version"
 zcat "$scratch/root/usr/share/man/man7/sondrel-commands.7.gz" | grep -q '^\.B PNB$' ||

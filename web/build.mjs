@@ -1,0 +1,38 @@
+// Bundles the page: the script with the engine module inside it, the page
+// and its style sheet, into one folder that works opened from disk.
+// Usage: node build.mjs ENGINE.wasm OUT_DIR
+import { copyFileSync, mkdirSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import * as esbuild from "esbuild";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [engine, outDir] = process.argv.slice(2);
+if (!engine || !outDir) {
+  console.error("usage: node build.mjs ENGINE.wasm OUT_DIR");
+  process.exit(2);
+}
+mkdirSync(outDir, { recursive: true });
+
+// A page opened from disk may load neither modules nor other files by
+// fetch, so the script is a classic one and carries the engine's bytes.
+await esbuild.build({
+  entryPoints: [join(here, "src", "main.js")],
+  bundle: true,
+  format: "iife",
+  minify: true,
+  target: "es2020",
+  outfile: join(outDir, "sondrel-web.js"),
+  loader: { ".wasm": "binary" },
+  legalComments: "eof",
+  logLevel: "warning",
+  plugins: [
+    {
+      name: "engine-module",
+      setup(build) {
+        build.onResolve({ filter: /^sondrel-engine\.wasm$/ }, () => ({ path: resolve(engine) }));
+      },
+    },
+  ],
+});
+for (const file of ["index.html", "style.css"]) copyFileSync(join(here, "src", file), join(outDir, file));

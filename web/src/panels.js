@@ -1,0 +1,153 @@
+// The page's panels beside and below the editor: the list of problems, the
+// SBD messages with their files, what the program prints, and the command
+// catalogue. They only show what the engine returned.
+import { SEVERITY_ICON } from "./editor.js";
+
+const MESSAGE_CAPACITY = 270;
+
+function element(tag, props = {}, ...children) {
+  const node = document.createElement(tag);
+  Object.assign(node, props);
+  node.append(...children);
+  return node;
+}
+
+// "3-5, 9" for the lines [3, 4, 5, 9].
+function lineRanges(lines) {
+  const parts = [];
+  for (let i = 0; i < lines.length; ) {
+    let j = i;
+    while (j + 1 < lines.length && lines[j + 1] === lines[j] + 1) ++j;
+    parts.push(i === j ? `${lines[i]}` : `${lines[i]}\u2013${lines[j]}`);
+    i = j + 1;
+  }
+  return parts.join(", ");
+}
+
+function plural(count, word) {
+  return `${count} ${word}${count === 1 ? "" : "s"}`;
+}
+
+// The list shows this many problems at first; the rest wait for a click,
+// so a long file full of warnings still updates as one types. The editor's
+// margin marks every one.
+const LISTED_AT_FIRST = 100;
+
+function diagnosticItem(d, goTo) {
+  const button = element(
+    "button",
+    { type: "button", className: `diagnostic ${d.severity}` },
+    element("span", { className: "severity" }, `${SEVERITY_ICON[d.severity]} ${d.severity === "error" ? "Error" : "Warning"}`),
+    element("span", { className: "where" }, `line ${d.line}, column ${d.column}`),
+    element("span", { className: "message" }, d.message),
+    element("code", { className: "code" }, d.code),
+  );
+  button.addEventListener("click", () => goTo(d));
+  return element("li", {}, button);
+}
+
+export function renderDiagnostics(list, summary, report, goTo) {
+  const { diagnostics } = report.files[0];
+  summary.textContent =
+    report.errors + report.warnings === 0
+      ? "\u2714 none"
+      : `${plural(report.errors, "error")}, ${plural(report.warnings, "warning")}`;
+  const items = diagnostics.slice(0, LISTED_AT_FIRST).map((d) => diagnosticItem(d, goTo));
+  if (diagnostics.length > LISTED_AT_FIRST) {
+    const more = element("button", { type: "button", className: "more" },
+                         `Show the other ${diagnostics.length - LISTED_AT_FIRST} problems`);
+    more.addEventListener("click", () => {
+      more.parentElement.replaceWith(...diagnostics.slice(LISTED_AT_FIRST).map((d) => diagnosticItem(d, goTo)));
+    });
+    items.push(element("li", {}, more));
+  }
+  list.replaceChildren(...items);
+}
+
+function downloadButton(file) {
+  const button = element("button", { type: "button", className: "download" }, `Download ${file.name}`);
+  button.addEventListener("click", () => {
+    const url = URL.createObjectURL(new Blob([file.bytes], { type: "application/octet-stream" }));
+    const link = element("a", { href: url, download: file.name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  });
+  return button;
+}
+
+// The messages table: one row per message, with its lines and size from
+// the batching plan, and its file's download once the road succeeded.
+export function renderMessages({ table, note, printed }, report, conversion, unchecked) {
+  const plan = unchecked ? null : report.files[0].plan;
+  const files = conversion.ok ? conversion.files : [];
+  const count = Math.max(plan ? plan.length : 0, files.length);
+  const rows = [];
+  for (let i = 0; i < count; ++i) {
+    const entry = plan?.[i];
+    const file = files[i];
+    const bytes = file ? file.bytes.length : entry?.bytes;
+    rows.push(
+      element(
+        "tr",
+        {},
+        element("td", {}, `${i}`),
+        element("td", {}, entry ? lineRanges(entry.lines) : "\u2014"),
+        element("td", {}, `${bytes} of ${MESSAGE_CAPACITY}`),
+        element("td", {}, file ? downloadButton(file) : "no file"),
+      ),
+    );
+  }
+  table.tBodies[0].replaceChildren(...rows);
+  table.hidden = rows.length === 0;
+
+  if (conversion.ok) {
+    note.textContent = files.length === 0 ? "No commands, so no messages and no files." : `${plural(files.length, "file")} ready.`;
+    if (unchecked) note.textContent += " Unchecked: the lines of each message are not traced.";
+  } else if (unchecked) {
+    note.textContent = "No files: the file cannot be converted.";
+  } else {
+    note.textContent = "No files: every command must pass first, as sondrel writes none otherwise.";
+  }
+  printed.textContent = conversion.printed + (conversion.ok ? "" : `Application error: ${conversion.error}\n`);
+}
+
+// "1: 0–2710" for each value a command takes, its bounds written as
+// they are typed; "any value" where the bounds are not applied.
+function valuesText(command) {
+  if (command.values === 0) return "none";
+  return command.bounds
+    .map((b, i) => `${i + 1}: ${command.range_check ? `${b.minimum.text}\u2013${b.maximum.text}` : "any value"}`)
+    .join("; ");
+}
+
+export function renderCatalogue(table, search, count, catalogue) {
+  const rows = catalogue.commands.map((c) => {
+    const row = element(
+      "tr",
+      {},
+      element("th", { scope: "row" }, element("code", {}, c.mnemonic)),
+      element("td", {}, valuesText(c)),
+      element("td", {}, c.base === 16 ? "hexadecimal" : "decimal"),
+      element("td", {}, element("code", {}, c.help_more ? "??" : "?")),
+      element("td", {}, c.deprecated ? `${c.help} (deprecated)` : c.help),
+    );
+    row.dataset.search = `${c.mnemonic}\n${c.help}`.toLowerCase();
+    row.dataset.mnemonic = c.mnemonic.toLowerCase();
+    return row;
+  });
+  table.tBodies[0].replaceChildren(...rows);
+  const filter = () => {
+    const wanted = search.value.trim().toLowerCase();
+    let shown = 0;
+    for (const row of rows) {
+      const match = wanted === "" || row.dataset.mnemonic.startsWith(wanted) || row.dataset.search.includes(wanted);
+      row.hidden = !match;
+      shown += match;
+    }
+    count.textContent = `${shown} of ${rows.length} commands`;
+  };
+  search.addEventListener("input", filter);
+  filter();
+}

@@ -1,0 +1,153 @@
+// Drives the built page in Debian's Chromium, headless, opened from disk
+// with every request that is not for a local file refused.
+import { spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+export const pagePath = resolve(process.env.SONDREL_WEB_PAGE ?? join(root, "build/wasm/web/page/index.html"));
+export const sondrelPath = resolve(process.env.SONDREL ?? join(root, "build/debug/src/sondrel"));
+export const lintPath = resolve(process.env.SONDREL_LINT ?? join(root, "build/debug/lint/sondrel-lint"));
+export const hasLint = (() => {
+  try {
+    return statSync(lintPath).isFile();
+  } catch {
+    return false;
+  }
+})();
+
+export async function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    // Root has no user namespace sandbox here.
+    args: ["--no-sandbox"],
+  });
+}
+
+// A new tab with the page opened from disk and its engine ready. Requests
+// for anything but the page's own files are refused and recorded in
+// `tab.refused`; downloads go to `tab.downloads`.
+export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false } = {}) {
+  const tab = await browser.newPage();
+  tab.refused = [];
+  tab.errors = [];
+  tab.on("pageerror", (error) => tab.errors.push(error.message));
+  await tab.setRequestInterception(true);
+  tab.on("request", (request) => {
+    const url = request.url();
+    if (url.startsWith("file:") || url.startsWith("data:") || url.startsWith("blob:")) {
+      request.continue();
+    } else {
+      tab.refused.push(url);
+      request.abort("internetdisconnected");
+    }
+  });
+  await tab.setViewport(viewport);
+  tab.downloads = mkdtempSync(join(tmpdir(), "sondrel-web-downloads-"));
+  const session = await tab.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: tab.downloads });
+  if (offline) await tab.setOfflineMode(true);
+  await loadPage(tab);
+  return tab;
+}
+
+export async function loadPage(tab) {
+  await tab.goto(pathToFileURL(pagePath).href);
+  await tab.evaluate(() => window.sondrelPage.ready);
+}
+
+// Runs `action` and waits until the page has converted the text again
+// after it.
+async function andConverted(tab, action) {
+  const before = await tab.evaluate(() => window.sondrelPage.conversions);
+  await action();
+  await tab.waitForFunction((n) => window.sondrelPage.conversions > n, {}, before);
+}
+
+// Opens `file` through the page's file picker and waits for its check and
+// conversion.
+export async function openFile(tab, file) {
+  const input = await tab.$("#file-input");
+  await andConverted(tab, () => input.uploadFile(file));
+}
+
+export async function setOutputName(tab, name) {
+  await andConverted(tab, () =>
+    tab.$eval("#output-name", (input, value) => {
+      input.value = value;
+      input.dispatchEvent(new Event("input"));
+    }, name));
+}
+
+export async function setUnchecked(tab, on) {
+  const checked = await tab.$eval("#unchecked", (box) => box.checked);
+  if (checked !== on) await andConverted(tab, () => tab.click("#unchecked"));
+}
+
+// What the page found: the diagnostics document, and what the road printed
+// and wrote.
+export async function pageResults(tab) {
+  return tab.evaluate(() => {
+    const { report, conversion } = window.sondrelPage;
+    return {
+      report,
+      ok: conversion.ok,
+      printed: conversion.printed,
+      error: conversion.error,
+      printedText: document.getElementById("printed").textContent,
+      buttons: [...document.querySelectorAll("#messages button.download")].map((b) => b.textContent),
+    };
+  });
+}
+
+// The browser lets a page save only a few files in a row before it asks
+// the user; a fresh load of the page starts the count anew.
+const DOWNLOADS_PER_LOAD = 10;
+
+// Clicks every download button, one after the other, each once the file
+// of the one before has arrived; returns the files, by name. `reload`
+// loads the page again in the same state, for the next few downloads.
+export async function downloadAll(tab, reload) {
+  for (const name of readdirSync(tab.downloads)) rmSync(join(tab.downloads, name));
+  const arrived = () => readdirSync(tab.downloads).filter((n) => !n.endsWith(".crdownload"));
+  const count = (await tab.$$("#messages button.download")).length;
+  for (let index = 0; index < count; ++index) {
+    if (index > 0 && index % DOWNLOADS_PER_LOAD === 0) await reload();
+    const buttons = await tab.$$("#messages button.download");
+    await buttons[index].click();
+    const deadline = Date.now() + 10000;
+    while (arrived().length <= index) {
+      if (Date.now() > deadline) throw new Error(`download ${index} did not arrive: ${arrived().join(", ")}`);
+      await new Promise((r) => setTimeout(r, 5));
+    }
+  }
+  return new Map(arrived().map((n) => [n, readFileSync(join(tab.downloads, n))]));
+}
+
+// Runs the program itself on a copy of `input` in a scratch folder, with
+// the output name `output`; returns its status, output and the files it
+// wrote there.
+export function runSondrel(input, output, flags = []) {
+  const scratch = mkdtempSync(join(tmpdir(), "sondrel-web-run-"));
+  const copy = join(scratch, "input");
+  mkdirSync(scratch, { recursive: true });
+  spawnSync("cp", [input, copy]);
+  const run = spawnSync(sondrelPath, [...flags, copy, output], { cwd: scratch, env: { ...process.env, NO_COLOR: "1" } });
+  const files = new Map(readdirSync(scratch).filter((n) => n !== "input").map((n) => [n, readFileSync(join(scratch, n))]));
+  return { status: run.status, stdout: run.stdout.toString(), stderr: run.stderr.toString(), files };
+}
+
+// sondrel-lint's JSON document for `input`, shown under its base name.
+export function runLint(input) {
+  const run = spawnSync(lintPath, ["--format=json", "--plan", input.split("/").pop()], { cwd: dirname(input) });
+  return JSON.parse(run.stdout.toString());
+}
+
+// sondrel-lint's catalogue document.
+export function runLintCatalogue() {
+  return JSON.parse(spawnSync(lintPath, ["--commands", "--format=json"]).stdout.toString());
+}

@@ -1,0 +1,148 @@
+// The page as a person uses it: offline from disk, typing, the keyboard
+// alone, dropping a file, searching the catalogue, and a 200% zoom.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { launch, openFile, openPage, pageResults, root } from "./harness.mjs";
+import { writePlans } from "./plans.mjs";
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function withPage(options, body) {
+  const tab = await openPage(browser, options);
+  try {
+    await body(tab);
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await tab.close();
+  }
+}
+
+const summary = (tab) => tab.$eval("#summary", (e) => e.textContent);
+const diagnosticTexts = (tab) => tab.$$eval("#diagnostics li", (items) => items.map((i) => i.textContent));
+const downloadCount = (tab) => tab.$$eval("#messages button.download", (b) => b.length);
+
+// Types at the end of the text, as a person would.
+async function typeAtEnd(tab, text) {
+  await tab.click(".cm-content");
+  await tab.keyboard.down("Control");
+  await tab.keyboard.press("End");
+  await tab.keyboard.up("Control");
+  await tab.keyboard.type(text);
+}
+
+test("opened from disk with the network cut off, it checks and converts", async () => {
+  await withPage({ offline: true }, async (tab) => {
+    assert.match(tab.url(), /^file:\/\//);
+    await openFile(tab, join(root, "examples", "mission.txt"));
+    const { ok, buttons } = await pageResults(tab);
+    assert.ok(ok);
+    assert.deepEqual(buttons, ["Download mission.txt.0.sbd"]);
+    assert.deepEqual(tab.refused, []);
+  });
+});
+
+test("results follow the typing: a rejected command takes the files away, its fix brings them back", async () => {
+  await withPage({}, async (tab) => {
+    await openFile(tab, join(root, "examples", "mission.txt"));
+    const clean = await summary(tab);
+    assert.match(clean, /^0 errors/);
+    const before = await diagnosticTexts(tab);
+    await typeAtEnd(tab, "PFD 1 2500");
+    const added = (await diagnosticTexts(tab)).filter((d) => !before.includes(d));
+    assert.equal(added.length, 1);
+    assert.match(added[0], /^\u2716 Error/);
+    assert.match(added[0], /line 23, column 7/);
+    assert.equal(await downloadCount(tab), 0);
+    assert.match(await tab.$eval("#printed", (e) => e.textContent), /^Application error: Invalid Command: PFD 1 2500/);
+    // The underline is drawn in the text, at the value.
+    assert.equal(await tab.$eval(".cm-lintRange-error", (e) => e.textContent), "2500");
+
+    for (let i = 0; i < 4; ++i) await tab.keyboard.press("Backspace");
+    await tab.keyboard.type("1000");
+    assert.equal(await summary(tab), clean);
+    assert.equal(await downloadCount(tab), 1);
+  });
+});
+
+test("by keyboard alone: the switch, the editor, and a problem's place", async () => {
+  await withPage({}, async (tab) => {
+    await tab.focus("#output-name");
+    await tab.keyboard.press("Tab");
+    assert.equal(await tab.evaluate(() => document.activeElement.id), "unchecked");
+    await tab.keyboard.press("Space");
+    assert.equal(await tab.$eval("#unchecked-banner", (e) => e.hidden), false);
+    assert.match(await tab.$eval("#unchecked-banner", (e) => e.textContent), /UNCHECKED/);
+    await tab.keyboard.press("Space");
+    assert.equal(await tab.$eval("#unchecked-banner", (e) => e.hidden), true);
+
+    // Tab reaches the editor and leaves it again: the editor does not trap it.
+    await tab.keyboard.press("Tab");
+    assert.ok(await tab.evaluate(() => document.activeElement.classList.contains("cm-content")));
+    await tab.keyboard.type("MPS 2\nXYZ 1");
+    await tab.keyboard.press("Tab");
+    assert.ok(!(await tab.evaluate(() => document.activeElement.classList.contains("cm-content"))));
+
+    // Each problem in the list is a button that takes the cursor to it.
+    let steps = 0;
+    while (!(await tab.evaluate(() => document.activeElement.classList.contains("diagnostic"))) && steps++ < 20) {
+      await tab.keyboard.press("Tab");
+    }
+    await tab.keyboard.press("Enter");
+    const selected = await tab.evaluate(() => window.getSelection().toString());
+    assert.equal(selected, "XYZ");
+  });
+});
+
+test("a long list of problems shows the first hundred, and the rest on request", async () => {
+  await withPage({}, async (tab) => {
+    const file = writePlans({ "many.txt": "PNB 10\n".repeat(150) })["many.txt"];
+    await openFile(tab, file);
+    assert.equal(await summary(tab), "0 errors, 150 warnings");
+    assert.equal((await diagnosticTexts(tab)).length, 101);
+    await tab.click("#diagnostics button.more");
+    const all = await diagnosticTexts(tab);
+    assert.equal(all.length, 150);
+    assert.match(all[149], /line 150, column 5/);
+  });
+});
+
+test("a file dropped on the editor is opened", async () => {
+  await withPage({}, async (tab) => {
+    await tab.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(["MPS 2\nSAP 10\n"], "dropped.txt", { type: "text/plain" }));
+      document.querySelector("#editor").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+    });
+    await tab.waitForFunction(() => document.getElementById("file-name").textContent === "dropped.txt");
+    assert.equal(await tab.$eval("#output-name", (e) => e.value), "dropped.txt");
+    assert.equal(await tab.evaluate(() => window.sondrelPage.report.files[0].file), "dropped.txt");
+  });
+});
+
+test("the catalogue lists the 221 commands and finds them by name or help text", async () => {
+  await withPage({}, async (tab) => {
+    await tab.waitForFunction(() => document.querySelectorAll("#catalogue tbody tr").length > 0);
+    assert.equal(await tab.$$eval("#catalogue tbody tr", (rows) => rows.length), 221);
+    await tab.type("#catalogue-search", "pnb");
+    const shown = await tab.$$eval("#catalogue tbody tr:not([hidden])", (rows) => rows.map((r) => r.cells[0].textContent));
+    assert.deepEqual(shown, ["PNB"]);
+    assert.equal(await tab.$eval("#catalogue-count", (e) => e.textContent), "1 of 221 commands");
+    const pnb = await tab.$eval("#catalogue tbody tr:not([hidden])", (r) => [...r.cells].map((c) => c.textContent));
+    assert.deepEqual(pnb.slice(1, 3), ["1: 0\u20132710", "hexadecimal"]);
+  });
+});
+
+test("at 200% zoom the page reflows into one column without sideways scrolling", async () => {
+  await withPage({ viewport: { width: 640, height: 500, deviceScaleFactor: 2 } }, async (tab) => {
+    await openFile(tab, join(root, "examples", "long_mission.txt"));
+    const overflow = await tab.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.ok(overflow <= 0, `the page is ${overflow}px too wide`);
+  });
+});
