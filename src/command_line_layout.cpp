@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "byte_escape.hpp"
 #include "fatal_stop.hpp"
 #include "standard_streams.hpp"
 
@@ -83,12 +84,33 @@ class HelpFormatter : public CLI::Formatter {
 };
 
 std::string usage_error_text(const CLI::App& app, const CLI::Error& error) {
-  if (error.get_name() != "RequiredError") return error.what();
+  // The text may quote an argument as typed: its control characters are
+  // shown escaped.
+  if (error.get_name() != "RequiredError") return control_escaped(error.what());
   std::string text = "The following required arguments were not provided:";
   for (const CLI::Option* positional : positionals(&app)) {
     if (positional->get_required() && positional->count() == 0) text += fmt::format("\n{}{}", kIndent, value_label(positional));
   }
   return text;
+}
+
+// Every argument that begins with one "-" is a cluster of one-letter
+// switches, and each of its letters must be one: "-c0" is a usage error,
+// not -c and a file named "-0" (the parser would read a value there).
+// Arguments after "--" are values.
+void require_known_switch_letters(const CLI::App& app, int argc, const char* const* argv) {
+  std::string letters;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_snames()) letters += name;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") return;
+    if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-') continue;
+    for (const char letter : arg.substr(1)) {
+      if (letters.find(letter) == std::string::npos) throw CLI::ExtrasError({std::string{'-', letter}});
+    }
+  }
 }
 
 }  // namespace
@@ -110,6 +132,7 @@ std::optional<int> parse_or_answer(CLI::App& app, int argc, const char* const* a
                                    std::initializer_list<const CLI::Option*> single_switches,
                                    int usage_error_status) {
   try {
+    require_known_switch_letters(app, argc, argv);
     app.parse(argc, argv);
     for (const CLI::Option* flag : single_switches) {
       if (flag->count() > 1) {

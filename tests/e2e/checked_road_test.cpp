@@ -47,7 +47,8 @@ TEST_F(CheckedRoad, RejectsWhatTheFloatRejects) {
            Case{"  // remark\n", "Command Not Found - Enter '?' for a command list\r\n\r\n", "// remark"},
            Case{"ABCD 1\n", "Command Not Found - Enter '?' for a command list\r\n\r\n", "ABCD 1"},
            Case{"ICF 0\n", "Invalid Parameter Value\r\n\r\n", "ICF 0"},
-           Case{std::string("MPS 9\0 ok\n", 10), "Invalid Parameter Value\r\n\r\n", std::string("MPS 9\0 ok", 9)},
+           // The NUL stays in the command and is shown escaped.
+           Case{std::string("MPS 9\0 ok\n", 10), "Invalid Parameter Value\r\n\r\n", "MPS 9\\0 ok"},
        }) {
     const ProgramRun run = check(c.content);
     EXPECT_EQ(run.status, 1);
@@ -107,10 +108,10 @@ TEST_F(CheckedRoad, HelpListingsPassThrough) {
 }
 
 TEST_F(CheckedRoad, FileErrors) {
-  ProgramRun run = sondrel({(dir / "missing.txt").string()});
+  ProgramRun run = sondrel({"missing.txt"}, {.cwd = dir.path()});
   EXPECT_EQ(run.status, 101);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2)\n");
+  EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2): missing.txt\n");
 
   run = sondrel({dir.path().string()});
   EXPECT_EQ(run.status, 1);

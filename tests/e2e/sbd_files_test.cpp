@@ -143,12 +143,12 @@ TEST_F(SbdFiles, EncoderErrorsWriteNoFile) {
 TEST_F(SbdFiles, MissingOutputDirectory) {
   const ProgramRun checked = run("MPS 2\n", {"cmds.txt", "no/such/out"});
   EXPECT_EQ(checked.status, 101);
-  EXPECT_EQ(checked.err, "Open failed: No such file or directory (os error 2)\n");
+  EXPECT_EQ(checked.err, "Open failed: No such file or directory (os error 2): no/such/out.0.sbd\n");
   EXPECT_FALSE(checked.out.contains("new file created"));
 
   const ProgramRun unchecked = run("MPS 2\n", {"-n", "cmds.txt", "no/such/out"});
   EXPECT_EQ(unchecked.status, 1);
-  EXPECT_EQ(unchecked.err, "Application error: No such file or directory (os error 2)\n");
+  EXPECT_EQ(unchecked.err, "Application error: No such file or directory (os error 2): no/such/out.0.sbd\n");
 }
 
 TEST_F(SbdFiles, DirectoryInTheWayOfASecondFile) {
@@ -157,14 +157,14 @@ TEST_F(SbdFiles, DirectoryInTheWayOfASecondFile) {
   fs::create_directory(dir / "out.1.sbd");
   const ProgramRun checked = run(content, {"cmds.txt", "out"});
   EXPECT_EQ(checked.status, 101);
-  EXPECT_EQ(checked.err, "Open failed: Is a directory (os error 21)\n");
+  EXPECT_EQ(checked.err, "Open failed: Is a directory (os error 21): out.1.sbd\n");
   EXPECT_TRUE(checked.out.ends_with("new file created: out.0.sbd\n"));
   EXPECT_EQ(read_file(dir / "out.0.sbd").size(), 266u);
 
   fs::remove(dir / "out.0.sbd");
   const ProgramRun unchecked = run(content, {"-n", "cmds.txt", "out"});
   EXPECT_EQ(unchecked.status, 1);
-  EXPECT_EQ(unchecked.err, "Application error: Is a directory (os error 21)\n");
+  EXPECT_EQ(unchecked.err, "Application error: Is a directory (os error 21): out.1.sbd\n");
   EXPECT_EQ(read_file(dir / "out.0.sbd").size(), 266u);
 }
 
@@ -175,14 +175,14 @@ TEST_F(SbdFiles, FullDiskStopsAtTheFileThatDoesNotFit) {
   options.file_size_limit = 100;
   const ProgramRun checked = run(content, {"cmds.txt", "out"}, options);
   EXPECT_EQ(checked.status, 101);
-  EXPECT_EQ(checked.err, "Write failed: File too large (os error 27)\n");
+  EXPECT_EQ(checked.err, "Write failed: File too large (os error 27): out.1.sbd\n");
   EXPECT_TRUE(checked.out.ends_with("new file created: out.0.sbd\n")) << checked.out;
   EXPECT_EQ(read_file(dir / "out.0.sbd"), std::string("X\x00\x05MPS 2$9?>", 12));
   EXPECT_EQ(read_file(dir / "out.1.sbd").size(), 100u);  // left as far as it was written
 
   const ProgramRun unchecked = run(content, {"-n", "cmds.txt", "unchecked"}, options);
   EXPECT_EQ(unchecked.status, 1);
-  EXPECT_EQ(unchecked.err, "Application error: File too large (os error 27)\n");
+  EXPECT_EQ(unchecked.err, "Application error: File too large (os error 27): unchecked.1.sbd\n");
   EXPECT_EQ(read_file(dir / "unchecked.0.sbd"), std::string("X\x00\x05MPS 2$9?>", 12));
 }
 
@@ -191,7 +191,7 @@ TEST_F(SbdFiles, MissingInputIsAFatalStopOnBothRoads) {
        {std::vector<std::string>{"absent.txt"}, std::vector<std::string>{"-n", "absent.txt"}}) {
     const ProgramRun run = this->run("", args);
     EXPECT_EQ(run.status, 101);
-    EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2)\n");
+    EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2): absent.txt\n");
   }
 }
 
