@@ -85,6 +85,26 @@ TEST_F(CheckedRoad, ChecksEachPieceOfACommandHoldingASemicolon) {
   }
 }
 
+// A verdict shows a command's control characters escaped, as the message
+// echo does, so an escape sequence cannot hide the command's tail on a
+// terminal; other characters, non-ASCII ones included, stay as typed.
+TEST_F(CheckedRoad, ControlCharactersInCommandsAreShownNeverObeyed) {
+  // ACC takes one trailing field of digits and ignores the rest of the line.
+  ProgramRun run = check("ACC 1 \x1b[8mPNB 10000\x7f\x1b[0m\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("\r\nVerified ACC 1 \\x1b[8mPNB 10000\\x7f\\x1b[0m\n")) << run.out;
+  EXPECT_EQ(read_file(dir / "cmds.txt.0.sbd").substr(3, 24), "ACC 1 \x1b[8mPNB 10000\x7f\x1b[0m");
+
+  // A C1 control (U+009B, the one-character CSI) is escaped, U+00E9 is not;
+  // the message cannot carry either.
+  run = check("ACC 1 \xc2\x9b" "2J \xc3\xa9\n");
+  EXPECT_EQ(run.out, "\r\nVerified ACC 1 \\xc2\\x9b2J \xc3\xa9\n");
+  EXPECT_EQ(run.err, "Application error: invalid ascii\n");
+
+  run = check("MPS\x1b[2J 2\n", {"-c"}, {.env = {{"CLICOLOR_FORCE", "1"}}});
+  EXPECT_EQ(run.err, "Application error: Invalid Command: \x1b[31mMPS\\x1b[2J 2\x1b[0m\n");
+}
+
 TEST_F(CheckedRoad, ColourShowsBareCommands) {
   const std::string content = "MPS 2\nSAP 100\nMPS 7\n";
   // Not a terminal and no CLICOLOR_FORCE: styling is off, the words go.

@@ -67,11 +67,12 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       ::close(pipe_ends[0]);
       ::dup2(pipe_ends[1], 1);
     } else if (options.stdout_closed) {
-      ::close(1);
+      // Closed below, once standard error no longer needs a new descriptor.
     } else {
       ::dup2(capture_stdout ? out_pipe[1] : open_or_die(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
     }
     ::dup2(options.stderr_into_stdout ? 1 : open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
+    if (options.stdout_closed) ::close(1);
     ::execv(program.c_str(), argv.data());
     _exit(127);
   }
