@@ -2,11 +2,13 @@
 // output, and running out of memory as an error of the run.
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include <stdio_ext.h>
 
 #include <gtest/gtest.h>
 
+#include "capture_stdout.hpp"
 #include "out_of_memory.hpp"
 #include "stdout_buffer.hpp"
 
@@ -21,9 +23,10 @@ TEST(RunFrame, StandardOutputGetsTheWholeBuffer) {
 }
 
 TEST(RunFrame, RunningOutOfMemoryEndsTheRunAsAnError) {
-  testing::internal::CaptureStderr();
-  const int status = sondrel::run_reporting_exhaustion([]() -> int { throw std::bad_alloc(); });
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Application error: out of memory\n");
+  int status = 0;
+  const std::string report = captured_stderr(
+      [&] { status = sondrel::run_reporting_exhaustion([]() -> int { throw std::bad_alloc(); }); });
+  EXPECT_EQ(report, "Application error: out of memory\n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(sondrel::run_reporting_exhaustion([] { return 101; }), 101);
 }
