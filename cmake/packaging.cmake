@@ -2,11 +2,13 @@
 # Debian package built from it with `cpack -G DEB`.
 include(GNUInstallDirs)
 
-foreach(program sondrel sondrel-inspect)
+foreach(program sondrel sondrel-inspect sondrel-lint)
   install(FILES ${PROJECT_SOURCE_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/completion/${program}.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
+# The command reference the build writes from the command table (lint/).
+install(FILES ${SONDREL_COMMANDS_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sondrel)
@@ -17,7 +19,8 @@ set(CPACK_PACKAGE_DESCRIPTION [[sondrel checks every command of a command file f
 profiling float with the float's own console command interpreter, and
 packs the commands into SBD message files of at most 270 bytes, ready to
 be mailed to the float. sondrel-inspect shows what such a file holds and
-whether the float will take it.]])
+whether the float will take it. sondrel-lint reports every problem of a
+command file with its line, column and reason.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

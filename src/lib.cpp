@@ -3,18 +3,12 @@
 #include <optional>
 
 #include "command_check.hpp"
+#include "command_file_lines.hpp"
 #include "standard_streams.hpp"
-#include "text_file.hpp"
-#include "unicode.hpp"
 #include "verdict.hpp"
 
 namespace sondrel {
 namespace {
-
-bool is_comment(std::string_view line) {
-  const char first = line.front();
-  return first == '=' || first == '!' || first == '/' || first == ';';
-}
 
 // Writes the verdict line in one call to the stream; the line's buffer is
 // kept from call to call, so a verdict costs no allocation.
@@ -24,17 +18,6 @@ void print_verdict(std::string_view command, status_t status, bool colour) {
   append_verdict(line, command, status, colour);
   line.push_back('\n');
   write_stdout(line);
-}
-
-// Calls `on_command` with each command of `text`, in file order: lines that
-// are empty or comments are dropped, the others trimmed. The walk stops
-// when `on_command` returns false.
-template <typename OnCommand>
-void for_each_command(std::string_view text, OnCommand&& on_command) {
-  for_each_line(text, [&](std::string_view line) {
-    if (line.empty() || is_comment(line)) return true;
-    return on_command(trim_white_space(line));
-  });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "unicode.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,8 +56,9 @@ const unsigned char* bytes_of(std::string_view text) { return reinterpret_cast<c
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-  const unsigned char* at = bytes_of(bytes);
+std::size_t valid_utf8_length(std::string_view bytes) {
+  const unsigned char* const start = bytes_of(bytes);
+  const unsigned char* at = start;
   std::size_t left = bytes.size();
   while (left > 0) {
     // Runs of ASCII are the common case; skip them eight bytes at a time.
@@ -69,11 +71,20 @@ bool is_valid_utf8(std::string_view bytes) {
     }
     if (left == 0) break;
     const std::size_t length = sequence_length(at, left);
-    if (length == 0) return false;
+    if (length == 0) break;
     at += length;
     left -= length;
   }
-  return true;
+  return static_cast<std::size_t>(at - start);
+}
+
+bool is_valid_utf8(std::string_view bytes) { return valid_utf8_length(bytes) == bytes.size(); }
+
+std::uint32_t next_code_point(std::string_view text, std::size_t& offset) {
+  const unsigned char* at = bytes_of(text) + offset;
+  const std::size_t length = std::max<std::size_t>(sequence_length(at, text.size() - offset), 1);
+  offset += length;
+  return decode(at, length);
 }
 
 std::string_view trim_white_space(std::string_view text) {

@@ -12,7 +12,7 @@ std::expected<std::vector<SbdMessage>, ProcessingError> cmd_strings_to_xmsgs(std
   // earliest one, and its error discards every message made before it.
   std::vector<SbdMessage> messages;
   std::vector<std::string> batch;
-  std::size_t running_total = 0;
+  BatchCutter cutter;
   auto close_batch = [&]() -> std::expected<void, ProcessingError> {
     auto message = vec_to_xmsg(std::exchange(batch, {}));
     if (!message) return std::unexpected(message.error());
@@ -21,15 +21,10 @@ std::expected<std::vector<SbdMessage>, ProcessingError> cmd_strings_to_xmsgs(std
   };
 
   for (std::string& command : commands) {
-    const std::size_t joined_size = command.size() + 1;
-    // A command that would open a batch is never refused here, whatever its
-    // length: only the encoder judges it.
-    if (!batch.empty() && running_total + joined_size >= kBatchLimit) {
+    if (cutter.opens_batch(command.size()) && !batch.empty()) {
       if (auto closed = close_batch(); !closed) return std::unexpected(closed.error());
-      running_total = 0;
     }
     batch.push_back(std::move(command));
-    running_total += joined_size;
   }
   if (!batch.empty()) {
     if (auto closed = close_batch(); !closed) return std::unexpected(closed.error());

@@ -17,6 +17,28 @@ namespace trevane {
 // batch of several commands thus carries at most 262 payload bytes.
 inline constexpr std::size_t kBatchLimit = 264;
 
+// The batching rule, one command at a time: tells whether each command, in
+// list order, opens a new batch.
+class BatchCutter {
+ public:
+  // Takes a command of `size` bytes into the batch being filled; true when
+  // it opens a new batch for it (always for the first command). A command
+  // that would open a batch is never refused here, whatever its length:
+  // only the encoder judges it.
+  bool opens_batch(std::size_t size) {
+    const std::size_t joined_size = size + 1;  // the command and its separator
+    const bool opens = empty_ || running_total_ + joined_size >= kBatchLimit;
+    if (opens) running_total_ = 0;
+    running_total_ += joined_size;
+    empty_ = false;
+    return opens;
+  }
+
+ private:
+  std::size_t running_total_ = 0;
+  bool empty_ = true;
+};
+
 // The messages for `commands`, one per batch in order, or the error of the
 // earliest batch that cannot be encoded (then no message at all). The
 // commands are moved into their batches, never copied. An empty list gives

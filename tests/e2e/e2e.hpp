@@ -23,3 +23,7 @@ inline void expect_usage_error(const ProgramRun& run, int status, const std::str
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "error: " + what + "\n\n" + usage + "\nFor more information try --help\n");
 }
+
+inline ProgramRun sondrel_lint(const std::vector<std::string>& args, const RunOptions& options = {}) {
+  return run_program(SONDREL_LINT_EXE, args, options);
+}

@@ -59,7 +59,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       const rlimit limit{static_cast<rlim_t>(*options.memory_limit), static_cast<rlim_t>(*options.memory_limit)};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
-    ::dup2(open_or_die("/dev/null", O_RDONLY), 0);
+    ::dup2(open_or_die(options.stdin_path.empty() ? "/dev/null" : options.stdin_path, O_RDONLY), 0);
     if (options.ignore_sigpipe) std::signal(SIGPIPE, SIG_IGN);
     if (options.stdout_broken_pipe) {
       int pipe_ends[2];

@@ -21,6 +21,7 @@ struct RunOptions {
   std::optional<long> file_size_limit{};  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   std::optional<long> memory_limit{};     // RLIMIT_AS in bytes (ulimit -v)
   std::string stdout_path{};            // standard output goes to this file when given
+  std::string stdin_path{};             // standard input comes from this file when given, else /dev/null
   bool stdout_broken_pipe = false;      // standard output is a pipe whose reading end is closed
   bool stdout_closed = false;           // the program starts with descriptor 1 closed
   // The reader of standard output goes away (closes the pipe) as soon as
@@ -30,8 +31,7 @@ struct RunOptions {
   bool ignore_sigpipe = false;          // the program starts with SIGPIPE ignored
 };
 
-// Runs `program` with `args`; standard input is /dev/null. Scratch files
-// go where TMPDIR says.
+// Runs `program` with `args`. Scratch files go where TMPDIR says.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
 
 // A fresh directory, removed with everything in it when the object goes.

@@ -189,3 +189,89 @@ TEST(Parsing, StopsAtTheFirstNul) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parse record: what the parser found, read after each line. Offsets
+// count bytes from the line's first character.
+struct RecordCase {
+  std::string line;
+  cli_parse_kind_t kind;
+  cli_field_t field;
+  uint32_t position;
+  uint16_t row;          // CLI_ROW_NONE before a row was found
+  uint8_t fields_read;
+  uint32_t stop;         // CLI_OFFSET_NONE unless accepted
+};
+
+constexpr uint16_t kAca = 0, kAcc = 1, kAcf = 2, kDtd = 3, kEep = 4, kSdc = 6, kWcs = 7, kDep = 8, kTmo = 9;
+constexpr uint16_t kNoRow = CLI_ROW_NONE;
+constexpr uint32_t kNoStop = CLI_OFFSET_NONE;
+
+class Record : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(Record, SaysWhatTheParserFound) {
+  const RecordCase& c = GetParam();
+  const Result result = process(c.line);
+  cli_parse_record_t record;
+  cli_Parse_Record_Get(&record);
+  EXPECT_EQ(record.kind, c.kind);
+  EXPECT_EQ(record.field, c.field);
+  EXPECT_EQ(record.position, c.position);
+  EXPECT_EQ(record.row, c.row);
+  EXPECT_EQ(record.fields_read, c.fields_read);
+  EXPECT_EQ(record.stop, c.stop);
+  EXPECT_EQ(record.status, c.kind == CLI_PARSE_ROUTINE_FAILED ? STATUS_ERROR_TIMEOUT : result.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Record,
+    testing::Values(
+        RecordCase{"DTD 1 3000", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 10},
+        RecordCase{"DTD 1 3000 junk", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 11},
+        RecordCase{"DTD 1 3000\r", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 10},
+        RecordCase{"ACA 4 99", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAca, 2, 6},
+        RecordCase{"ACC", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAcc, 1, 3},
+        RecordCase{"ACC 12", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAcc, 1, 4},
+        RecordCase{"EEP 10 \r", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kEep, 2, 7},
+        RecordCase{"DEP", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDep, 1, 3},
+        RecordCase{"\rACA 4", CLI_PARSE_EMPTY_LINE, CLI_FIELD_LINE, 0, kNoRow, 0, kNoStop},
+        RecordCase{"? 5", CLI_PARSE_HELP, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+        RecordCase{"??", CLI_PARSE_HELP_MORE, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+        RecordCase{"", CLI_PARSE_NO_MNEMONIC, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+        RecordCase{" ACA 4", CLI_PARSE_NO_MNEMONIC, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+        RecordCase{"ACAB 4", CLI_PARSE_MNEMONIC_TOO_LONG, CLI_FIELD_MNEMONIC, 3, kNoRow, 0, kNoStop},
+        RecordCase{"???", CLI_PARSE_NO_SUCH_COMMAND, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+        RecordCase{"ZZZ 1", CLI_PARSE_NO_SUCH_COMMAND, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+        RecordCase{"ACF 5 zz", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_SECOND_VALUE, 6, kAcf, 1, kNoStop},
+        RecordCase{"ACA 0x4", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kAca, 0, kNoStop},
+        RecordCase{"ACA 4 x", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_SECOND_VALUE, 6, kAca, 1, kNoStop},
+        RecordCase{"SDC 2- 1", CLI_PARSE_SIGN_WITHOUT_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kSdc, 0, kNoStop},
+        RecordCase{"SDC --2 1", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kSdc, 0, kNoStop},
+        RecordCase{"ACA 1", CLI_PARSE_BELOW_MIN, CLI_FIELD_FIRST_VALUE, 4, kAca, 1, kNoStop},
+        RecordCase{"DTD 1 3001", CLI_PARSE_ABOVE_MAX, CLI_FIELD_SECOND_VALUE, 6, kDtd, 2, kNoStop},
+        RecordCase{"DTD 1", CLI_PARSE_MISSING_VALUE, CLI_FIELD_SECOND_VALUE, 5, kDtd, 2, kNoStop},
+        RecordCase{"DTD 1\r", CLI_PARSE_LINE_ENDS_EARLY, CLI_FIELD_SECOND_VALUE, 5, kDtd, 1, kNoStop},
+        RecordCase{"WCS 5   ", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kWcs, 2, 8},
+        RecordCase{"TMO", CLI_PARSE_ROUTINE_FAILED, CLI_FIELD_LINE, 0, kTmo, 1, 3}));
+
+TEST(RecordFields, KeepEachFieldsExtentAndValue) {
+  process("SDC  -20 1");
+  cli_parse_record_t record;
+  cli_Parse_Record_Get(&record);
+  ASSERT_EQ(record.fields_read, 2);
+  EXPECT_EQ(record.fields[0].start, 5u);
+  EXPECT_EQ(record.fields[0].end, 8u);
+  EXPECT_EQ(record.fields[0].value, -20);
+  EXPECT_EQ(record.fields[1].start, 9u);
+  EXPECT_EQ(record.fields[1].end, 10u);
+  EXPECT_EQ(record.fields[1].value, 1);
+
+  // An empty field reads as CLI_PARAM_NONE and has no extent.
+  process("DTD 1");
+  cli_Parse_Record_Get(&record);
+  EXPECT_EQ(record.fields[1].start, record.fields[1].end);
+  EXPECT_EQ(record.fields[1].value, kNone);
+}
+
+}  // namespace

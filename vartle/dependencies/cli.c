@@ -93,6 +93,77 @@ static uint8_t cli_keys_collected;
 
 static const char cli_too_long_message[] = "MESSAGE NOT OUTPUT, STRING TOO LONG\r\n";
 
+#if CLI_PARSE_RECORD
+
+_Static_assert(sizeof(((cli_parse_record_t *)NULL)->fields) / sizeof(cli_field_record_t) == CLI_MAX_PARAMS,
+               "the parse record holds one entry per parameter");
+
+/* The record of the line being parsed, and that line's first character,
+ * from which its offsets are counted. The record functions only store:
+ * nothing the parser decides or prints depends on them. */
+static cli_parse_record_t cli_record;
+static const uint8_t *cli_record_line;
+
+static uint32_t cli_Record_Offset(const uint8_t *at)
+{
+    return (uint32_t)(at - cli_record_line);
+}
+
+static void cli_Record_Start(const uint8_t *line)
+{
+    cli_record_line = line;
+    cli_record.kind = CLI_PARSE_NOTHING_YET;
+    cli_record.field = CLI_FIELD_LINE;
+    cli_record.position = 0u;
+    cli_record.row = CLI_ROW_NONE;
+    cli_record.fields_read = 0u;
+    cli_record.stop = CLI_OFFSET_NONE;
+    cli_record.status = STATUS_OK;
+}
+
+/* The outcome `kind`, about `field` at `at`. */
+static void cli_Record_Outcome(cli_parse_kind_t kind, cli_field_t field, const uint8_t *at)
+{
+    cli_record.kind = kind;
+    cli_record.field = field;
+    cli_record.position = cli_Record_Offset(at);
+}
+
+/* An accepted line whose values end at `stop`. */
+static void cli_Record_Accepted(const uint8_t *stop)
+{
+    cli_record.kind = CLI_PARSE_ACCEPTED;
+    cli_record.field = CLI_FIELD_LINE;
+    cli_record.stop = cli_Record_Offset(stop);
+}
+
+static void cli_Record_Field(uint8_t param, const uint8_t *start, const uint8_t *end, int32_t value)
+{
+    cli_record.fields[param].start = cli_Record_Offset(start);
+    cli_record.fields[param].end = cli_Record_Offset(end);
+    cli_record.fields[param].value = value;
+    cli_record.fields_read = (uint8_t)(param + 1u);
+}
+
+static cli_field_t cli_Value_Field(uint8_t param)
+{
+    return (param == 0u) ? CLI_FIELD_FIRST_VALUE : CLI_FIELD_SECOND_VALUE;
+}
+
+void cli_Parse_Record_Get(cli_parse_record_t *record)
+{
+    *record = cli_record;
+}
+
+#else
+
+#define cli_Record_Start(line) ((void)0)
+#define cli_Record_Outcome(kind, field, at) ((void)0)
+#define cli_Record_Accepted(stop) ((void)0)
+#define cli_Record_Field(param, start, end, value) ((void)0)
+
+#endif /* CLI_PARSE_RECORD */
+
 static uint8_t cli_Upper_Case(uint8_t character)
 {
     if ((character >= (uint8_t)'a') && (character <= (uint8_t)'z'))
@@ -186,6 +257,7 @@ static command_status_t cli_Mnemonic_Get(const uint8_t *cmd_str, uint16_t *mnemo
 
     if ((cmd_str[0] == CLI_CHAR_CR) || (cmd_str[0] == CLI_CHAR_LF))
     {
+        cli_Record_Outcome(CLI_PARSE_EMPTY_LINE, CLI_FIELD_LINE, cmd_str);
         return CMD_NONE;
     }
 
@@ -201,6 +273,7 @@ static command_status_t cli_Mnemonic_Get(const uint8_t *cmd_str, uint16_t *mnemo
         if (length == CLI_MNEMONIC_MAX_LEN)
         {
             /* A fourth character: no mnemonic is that long. */
+            cli_Record_Outcome(CLI_PARSE_MNEMONIC_TOO_LONG, CLI_FIELD_MNEMONIC, cmd_str + length);
             return CMD_NOT_FOUND;
         }
         mnemonic[length] = (char)cli_Upper_Case(character);
@@ -211,18 +284,29 @@ static command_status_t cli_Mnemonic_Get(const uint8_t *cmd_str, uint16_t *mnemo
 
     if (strcmp(mnemonic, "?") == 0)
     {
+        cli_Record_Outcome(CLI_PARSE_HELP, CLI_FIELD_MNEMONIC, cmd_str);
         return CMD_HELP;
     }
     if (strcmp(mnemonic, "??") == 0)
     {
+        cli_Record_Outcome(CLI_PARSE_HELP_MORE, CLI_FIELD_MNEMONIC, cmd_str);
         return CMD_HELP_MORE;
     }
     if (length == 0u)
     {
+        cli_Record_Outcome(CLI_PARSE_NO_MNEMONIC, CLI_FIELD_MNEMONIC, cmd_str);
         return CMD_NOT_FOUND;
     }
 
-    return (cli_Command_Find(mnemonic, cmd_index) != 0u) ? CMD_FOUND : CMD_NOT_FOUND;
+    if (cli_Command_Find(mnemonic, cmd_index) == 0u)
+    {
+        cli_Record_Outcome(CLI_PARSE_NO_SUCH_COMMAND, CLI_FIELD_MNEMONIC, cmd_str);
+        return CMD_NOT_FOUND;
+    }
+#if CLI_PARSE_RECORD
+    cli_record.row = *cmd_index;
+#endif
+    return CMD_FOUND;
 }
 
 /* Looks a character up among the first `base` digits of conversion_string. */
@@ -263,6 +347,7 @@ static command_status_t cli_Parameters_Get(const uint8_t *cmd_str, uint16_t cmd_
 
     while (param < CLI_MAX_PARAMS)
     {
+        const uint8_t *const field_start = position;
         uint32_t param_value = (uint32_t)CLI_PARAM_NONE;
         uint32_t param_accum = 0u;
         uint32_t param_sign = 1u;
@@ -280,6 +365,14 @@ static command_status_t cli_Parameters_Get(const uint8_t *cmd_str, uint16_t cmd_
             }
             if (cli_Digit_Value(*position, base, &digit) == 0u)
             {
+                if (cli_Is_Field_End(*position) != 0u)
+                {
+                    cli_Record_Outcome(CLI_PARSE_SIGN_WITHOUT_DIGIT, cli_Value_Field(param), position - 1);
+                }
+                else
+                {
+                    cli_Record_Outcome(CLI_PARSE_NOT_A_DIGIT, cli_Value_Field(param), position);
+                }
                 return CMD_INVALID_VALUE;
             }
             param_value = (param_accum * base) + digit;
@@ -288,15 +381,21 @@ static command_status_t cli_Parameters_Get(const uint8_t *cmd_str, uint16_t cmd_
         }
         param_value *= param_sign;
         value = cli_To_Signed(param_value);
+        cli_Record_Field(param, field_start, position, value);
 
         if (entry->min_value[param] == CLI_PARAM_NONE)
         {
             /* The row has no such parameter: the value is dropped and the
              * rest of the line is not read. */
+            cli_Record_Accepted(field_start);
             return CMD_FOUND;
         }
         if ((check_range != 0u) && ((value < entry->min_value[param]) || (value > entry->max_value[param])))
         {
+            cli_Record_Outcome((field_start == position)            ? CLI_PARSE_MISSING_VALUE
+                               : (value < entry->min_value[param]) ? CLI_PARSE_BELOW_MIN
+                                                                   : CLI_PARSE_ABOVE_MAX,
+                               cli_Value_Field(param), field_start);
             return CMD_INVALID_VALUE;
         }
         cmd_params->input_params[cmd_params->num_of_in_params] = value;
@@ -308,8 +407,10 @@ static command_status_t cli_Parameters_Get(const uint8_t *cmd_str, uint16_t cmd_
             /* A CR right after the field completes the line at once. */
             if ((param == CLI_MAX_PARAMS) || (entry->min_value[1] == CLI_PARAM_NONE))
             {
+                cli_Record_Accepted(position);
                 return CMD_FOUND;
             }
+            cli_Record_Outcome(CLI_PARSE_LINE_ENDS_EARLY, cli_Value_Field(param), position);
             return CMD_INVALID_VALUE;
         }
         while (*position == CLI_CHAR_BLANK)
@@ -317,6 +418,7 @@ static command_status_t cli_Parameters_Get(const uint8_t *cmd_str, uint16_t cmd_
             position++;
         }
     }
+    cli_Record_Accepted(position);
     return CMD_FOUND;
 }
 
@@ -363,6 +465,10 @@ static status_t cli_Command_Run(const cmd_entry_t *entry)
 
     if ((status != STATUS_OK) && (status != STATUS_COMMAND_DEPRECATED))
     {
+#if CLI_PARSE_RECORD
+        cli_record.kind = CLI_PARSE_ROUTINE_FAILED;
+        cli_record.status = status;
+#endif
         (void)puts("Error Executing Command\r");
         return STATUS_ERROR;
     }
@@ -407,6 +513,7 @@ status_t cli_Process_Command(const uint8_t *rcv_buffer)
         line = console_line;
     }
 
+    cli_Record_Start(line);
     result = cli_Parse_Command(line, &cmd_index, &cli_parameters);
     cli_rcv_tail = 0u;
 
@@ -438,6 +545,12 @@ status_t cli_Process_Command(const uint8_t *rcv_buffer)
     }
 
     (void)puts("\r");
+#if CLI_PARSE_RECORD
+    if (cli_record.kind != CLI_PARSE_ROUTINE_FAILED)
+    {
+        cli_record.status = status;
+    }
+#endif
     return status;
 }
 

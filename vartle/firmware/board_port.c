@@ -1,29 +1,48 @@
 /*
- * board_port.c - the console's serial port and kernel on the Cortex-M4
- * image: stand-ins for the UART's data registers and a semaphore that is
- * always given, so that the console links and runs against the same port
- * headers as on the desktop. A real board supplies its own driver and
- * kernel behind these names.
+ * board_port.c - the console's serial port and kernel on the image: the
+ * board's first UART behind BSP_Uart_Tx and BSP_Uart_Rx, and a semaphore
+ * wait that sleeps until the UART's receive event.
+ *
+ * The console sends its echo through BSP_Uart_Tx and its reports through
+ * standard output, which is buffered. Standard output is flushed before
+ * every transmission and before every sleep, so the bytes leave in the
+ * order the console produced them and everything is out before the core
+ * waits for the next keystroke.
  */
+#include "board_port.h"
+
+#include <stdio.h>
+
 #include <bsp_uart.h>
 #include <jex_rtos_api.h>
 #include <system.h>
 
-/* Stand-ins for the UART's transmit and receive data registers. */
-static volatile uint8_t board_uart_tx_data;
-static volatile uint8_t board_uart_rx_data;
+#include "cmsdk_uart.h"
+#include "image_exit.h"
 
+/* The kernel's handles; the wait below serves any of them alike. */
 osSemaphoreId sem_cli_char;
 osSemaphoreId osWaitForever;
+
+static uint8_t board_port_limited;
+static uint32_t board_port_limit;
+static uint32_t board_port_received;
+
+void board_port_Limit_Input(uint32_t count)
+{
+    board_port_limited = 1u;
+    board_port_limit = count;
+}
 
 void BSP_Uart_Tx(uint8_t foo, const uint8_t *buf, uint16_t length)
 {
     uint16_t i;
 
     (void)foo;
+    (void)fflush(stdout);
     for (i = 0u; i < length; i++)
     {
-        board_uart_tx_data = buf[i];
+        cmsdk_uart_Put(buf[i]);
     }
 }
 
@@ -32,9 +51,10 @@ void BSP_Uart_Rx(uint8_t foo, uint8_t *buf, uint16_t length)
     uint16_t i;
 
     (void)foo;
-    for (i = 0u; i < length; i++)
+    for (i = 0u; (i < length) && (cmsdk_uart_Rx_Ready() != 0u); i++)
     {
-        buf[i] = board_uart_rx_data;
+        buf[i] = cmsdk_uart_Get();
+        board_port_received++;
     }
 }
 
@@ -42,6 +62,12 @@ uint8_t osSemaphoreWait(osSemaphoreId param, osSemaphoreId param2)
 {
     (void)param;
     (void)param2;
+    if ((board_port_limited != 0u) && (board_port_received >= board_port_limit))
+    {
+        image_exit_Finish(IMAGE_EXIT_OK);
+    }
+    (void)fflush(stdout);
+    cmsdk_uart_Wait_Rx();
     return 1u;
 }
 

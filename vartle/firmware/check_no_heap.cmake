@@ -1,9 +1,10 @@
-# Fails when an object of ARCHIVE refers to a heap allocator.
-# Usage: cmake -DNM=<nm> -DARCHIVE=<lib.a> -P check_no_heap.cmake
-execute_process(COMMAND ${NM} --undefined-only ${ARCHIVE}
+# Fails when one of OBJECTS (object files or archives) refers to a heap
+# allocator.
+# Usage: cmake -DNM=<nm> "-DOBJECTS=<file>[;<file>...]" -P check_no_heap.cmake
+execute_process(COMMAND ${NM} --undefined-only ${OBJECTS}
                 OUTPUT_VARIABLE undefined RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${NM} failed on ${ARCHIVE}")
+  message(FATAL_ERROR "${NM} failed on ${OBJECTS}")
 endif()
 
 set(allocators malloc calloc realloc reallocarray free aligned_alloc memalign posix_memalign
@@ -15,5 +16,5 @@ foreach(allocator IN LISTS allocators)
   endif()
 endforeach()
 if(found)
-  message(FATAL_ERROR "the firmware interpreter must not use the heap, but refers to: ${found}")
+  message(FATAL_ERROR "the firmware's own code must not use the heap, but refers to: ${found}")
 endif()

@@ -1,37 +1,47 @@
 /*
- * target_syscalls.c - the two newlib system calls that the Cortex-M4 image
- * defines itself; nosys supplies the rest.
+ * target_syscalls.c - the two newlib system calls that the image defines
+ * itself; nosys supplies the rest.
  *
- * _write hands standard output to the serial port's transmit register, a
- * stand-in here since the image is built, not run on a board. _sbrk refuses
- * every request: the image has no heap, so any allocation fails, newlib's
- * own stdio buffer included, and stdio then runs unbuffered.
+ * _write sends standard output and standard error on the serial port.
+ * _sbrk hands out the heap that the linker script sets aside: newlib-nano's
+ * stdio takes its stream records and the standard output buffer from it,
+ * and nothing else in the image allocates. A request beyond the heap is
+ * refused and counted, which fails the run at its end.
  */
 #include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
 
+#include "cmsdk_uart.h"
+#include "memory_marks.h"
+
 int _write(int file, const char *buf, int length);
 void *_sbrk(ptrdiff_t increment);
-
-/* Stand-in for the UART's transmit data register. */
-static volatile uint8_t target_uart_tx_data;
 
 int _write(int file, const char *buf, int length)
 {
     int i;
 
-    (void)file;
+    if ((file != 1) && (file != 2))
+    {
+        errno = EBADF;
+        return -1;
+    }
     for (i = 0; i < length; i++)
     {
-        target_uart_tx_data = (uint8_t)buf[i];
+        cmsdk_uart_Put((uint8_t)buf[i]);
     }
     return length;
 }
 
 void *_sbrk(ptrdiff_t increment)
 {
-    (void)increment;
-    errno = ENOMEM;
-    return (void *)-1;
+    void *const old_break = memory_marks_Heap_Grow(increment);
+
+    if (old_break == NULL)
+    {
+        errno = ENOMEM;
+        return (void *)-1;
+    }
+    return old_break;
 }

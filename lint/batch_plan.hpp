@@ -1,0 +1,62 @@
+// Which commands form each SBD message, by the encoder's own batching, and
+// the commands the encoder refuses.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "batching.hpp"
+#include "diagnostic.hpp"
+#include "finding.hpp"
+
+namespace sondrel::lint {
+
+// Takes a file's commands in order, closes each batch as the batching
+// rule does and encodes it with the encoder.
+class BatchPlan {
+ public:
+  // `keep_plan`: also keep which lines form each message.
+  explicit BatchPlan(bool keep_plan) : keep_plan_(keep_plan) {}
+
+  // The command on line `number`; `line` and `command` must stay valid
+  // until finish(). `accepted`: whether the interpreter took it; the
+  // encoder's refusal is reported only for accepted commands, since a
+  // refused one already has its error.
+  void add(std::size_t number, std::string_view line, std::string_view command, bool accepted);
+
+  // Closes the last batch. Returns the encoder's findings, each with the
+  // line it belongs to.
+  struct LineFinding {
+    std::size_t number;
+    std::string_view line;
+    std::string_view command;
+    Finding finding;
+  };
+  std::vector<LineFinding> finish();
+
+  // After finish(): the number of messages, none when a batch was refused.
+  std::optional<std::size_t> message_count() const;
+  // After finish(): the messages, none when a batch was refused.
+  std::optional<std::vector<PlannedMessage>> take_plan();
+
+ private:
+  struct Pending {
+    std::size_t number;
+    std::string_view line;
+    std::string_view command;
+    bool accepted;
+  };
+  void close_batch();
+
+  bool keep_plan_;
+  bool refused_ = false;
+  std::size_t messages_ = 0;
+  trevane::BatchCutter cutter_;
+  std::vector<Pending> batch_;
+  std::vector<PlannedMessage> plan_;
+  std::vector<LineFinding> findings_;
+};
+
+}  // namespace sondrel::lint

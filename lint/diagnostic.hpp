@@ -1,0 +1,103 @@
+// What the linter finds in a command file, as values: each diagnostic has a
+// stable code, a severity, a position and its message; the renderers turn
+// them into text or JSON.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sondrel::lint {
+
+// Every kind of finding. The order is the one the manual page lists.
+enum class Code {
+  // errors: `sondrel FILE` would end with status 1
+  not_utf8,
+  empty_command,
+  leading_blank,
+  mnemonic_too_long,
+  unknown_command,
+  not_a_digit,
+  sign_without_digit,
+  below_minimum,
+  above_maximum,
+  missing_value,
+  line_ends_early,
+  command_failed,
+  invalid_ascii,
+  input_too_large,
+  // warnings: the float takes the command, but likely not as meant
+  hex_reads_decimal_digits,
+  value_dropped,
+  ignored_text,
+  empty_value_accepted,
+  value_wraps,
+  sign_inside_value,
+  semicolon_in_command,
+  deprecated_command,
+  help_request,
+  equals_comment,
+  byte_order_mark,
+  tab,
+  non_ascii_space,
+  invisible_character,
+  control_character,
+  non_ascii_character,
+  leftover_sbd_file,
+};
+
+inline constexpr std::size_t kCodeCount = static_cast<std::size_t>(Code::leftover_sbd_file) + 1;
+
+enum class Severity { warning, error };
+
+// The code's stable kebab-case name, as printed: "hex-reads-decimal-digits".
+std::string_view code_name(Code code);
+
+// Error for the codes that make `sondrel FILE` fail, warning for the rest.
+Severity default_severity(Code code);
+
+// One line of the manual page's list: what the code reports.
+std::string_view code_summary(Code code);
+
+// "error" or "warning".
+std::string_view severity_name(Severity severity);
+
+struct Diagnostic {
+  Code code;
+  Severity severity;
+  std::size_t line;        // 1-based; 0 for the file as a whole
+  std::size_t column;      // 1-based, in characters of the line as read, before trimming; 0 with line 0
+  std::size_t end_column;  // just past the last character concerned
+  std::string message;
+  std::string command;     // the command concerned, trimmed; empty when none
+  std::string line_text;   // the line as read, shown above the caret; empty for line 0
+};
+
+// One SBD message of the plan: which lines it carries and its size.
+struct PlannedMessage {
+  std::size_t index;               // the message's number, from 0
+  std::vector<std::size_t> lines;  // the lines of its commands, in order
+  std::size_t bytes;               // its size in bytes, at most 270
+};
+
+// Everything the linter found in one command file.
+struct FileReport {
+  std::string file;                 // the display name
+  std::vector<Diagnostic> diagnostics;  // by line, then column
+  // The number of SBD messages the file's commands make; none when the
+  // encoder refuses a batch or the file is not UTF-8.
+  std::optional<std::size_t> message_count;
+  bool plan_requested = false;      // whether `plan` is part of the report
+  std::optional<std::vector<PlannedMessage>> plan;  // with plan_requested; none as for message_count
+
+  std::size_t count(Severity severity) const;
+  bool has_error() const { return count(Severity::error) > 0; }
+};
+
+// Error and warning totals over several reports.
+std::size_t count_all(std::span<const FileReport> reports, Severity severity);
+
+}  // namespace sondrel::lint

@@ -1,0 +1,59 @@
+#include "leftover_sbd_files.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "sbd_file.hpp"
+
+namespace sondrel::lint {
+namespace {
+
+constexpr std::string_view kSuffix = ".sbd";
+
+// N of "<base>.N.sbd", when `name` is one.
+std::optional<std::size_t> number_in(std::string_view name, std::string_view base) {
+  if (!name.starts_with(base) || !name.ends_with(kSuffix)) return std::nullopt;
+  name.remove_prefix(base.size());
+  name.remove_suffix(kSuffix.size());
+  if (name.size() < 2 || name.front() != '.' || name.size() > 19) return std::nullopt;
+  name.remove_prefix(1);
+  if (!std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  if (name.size() > 1 && name.front() == '0') return std::nullopt;
+  std::size_t number = 0;
+  for (char c : name) number = number * 10 + static_cast<std::size_t>(c - '0');
+  return number;
+}
+
+}  // namespace
+
+std::vector<std::size_t> leftover_sbd_numbers(const std::string& output_name, std::size_t message_count) {
+  const std::filesystem::path path(output_name);
+  const std::string base = path.filename().string();
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::vector<std::size_t> numbers;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const auto number = number_in(it->path().filename().string(), base);
+    if (number && *number >= message_count) numbers.push_back(*number);
+  }
+  std::ranges::sort(numbers);
+  return numbers;
+}
+
+void add_leftover_warnings(FileReport& report, const std::string& output_name, std::size_t message_count,
+                           const std::vector<std::size_t>& numbers, bool werror) {
+  const std::string written =
+      message_count == 0 ? std::string("writes no SBD file")
+      : message_count == 1
+          ? "writes only " + sbd_file_name(output_name, 0)
+          : "writes " + sbd_file_name(output_name, 0) + " to " + sbd_file_name(output_name, message_count - 1);
+  for (std::size_t number : numbers) {
+    report.diagnostics.push_back({Code::leftover_sbd_file, werror ? Severity::error : Severity::warning, 0, 0, 0,
+                                  sbd_file_name(output_name, number) + " is left from an earlier, longer run: this file " +
+                                      written,
+                                  {}, {}});
+  }
+}
+
+}  // namespace sondrel::lint

@@ -1,0 +1,106 @@
+#include "text_output.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "characters.hpp"
+#include "styling.hpp"
+
+namespace sondrel::lint {
+namespace {
+
+void append_diagnostic(std::string& out, const FileReport& report, const Diagnostic& d, bool colour,
+                       std::string_view source_line) {
+  std::string where = report.file + ":";
+  if (d.line > 0) where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
+  const bool error = d.severity == Severity::error;
+  out += styled(where, Style::bold, colour) + " " +
+         styled(std::string(severity_name(d.severity)) + ":", error ? Style::red : Style::yellow, colour) + " " +
+         d.message + " [" + std::string(code_name(d.code)) + "]\n";
+  if (d.line == 0) return;
+  out += visible_text(source_line) + "\n";
+  std::string caret(d.column - 1, ' ');
+  caret += '^';
+  if (d.end_column > d.column + 1) caret.append(d.end_column - d.column - 1, '~');
+  out += styled(caret, Style::green, colour) + "\n";
+}
+
+std::string range_text(const CommandRow& row, std::size_t value) {
+  if (!row.range_checked) return "not checked";
+  std::string text = in_base(row.minimum[value], row.base) + ".." + in_base(row.maximum[value], row.base);
+  if (row.base == 16) {
+    text += " (" + in_base(row.minimum[value], 10) + ".." + in_base(row.maximum[value], 10) + ")";
+  }
+  return text;
+}
+
+std::string flags_text(const CommandRow& row) {
+  std::string flags;
+  auto add = [&](bool set, std::string_view name) {
+    if (set) flags += (flags.empty() ? "" : ",") + std::string(name);
+  };
+  add(!row.range_checked, "no-range-check");
+  add(row.deprecated, "deprecated");
+  add(row.help_more, "help-more");
+  return flags.empty() ? "-" : flags;
+}
+
+}  // namespace
+
+std::string line_list(const std::vector<std::size_t>& lines) {
+  std::string text = lines.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t j = i;
+    while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+    if (i > 0) text += ", ";
+    text += std::to_string(lines[i]);
+    if (j > i) text += "-" + std::to_string(lines[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
+std::string render_text(const FileReport& report, bool colour) {
+  std::string out;
+  for (const Diagnostic& d : report.diagnostics) append_diagnostic(out, report, d, colour, d.line_text);
+  if (report.plan_requested) {
+    const std::string lead = styled(report.file + ":", Style::bold, colour) + " ";
+    if (!report.plan) {
+      out += lead + "no SBD message: the file has an error that stops the batching\n";
+    } else if (report.plan->empty()) {
+      out += lead + "no SBD message: the file holds no command\n";
+    }
+    for (const PlannedMessage& message : report.plan.value_or(std::vector<PlannedMessage>{})) {
+      out += lead + "SBD message " + std::to_string(message.index) + ": " + line_list(message.lines) + ", " +
+             std::to_string(message.bytes) + " of 270 bytes\n";
+    }
+  }
+  return out;
+}
+
+std::string catalogue_table(std::span<const CommandRow> rows) {
+  std::vector<std::array<std::string, 7>> table;
+  table.push_back({"COMMAND", "VALUES", "BASE", "FIRST VALUE", "SECOND VALUE", "FLAGS", "HELP"});
+  for (const CommandRow& row : rows) {
+    table.push_back({std::string(row.mnemonic), std::to_string(row.values), std::string(base_name(row.base)),
+                     row.values > 0 ? range_text(row, 0) : "-", row.values > 1 ? range_text(row, 1) : "-",
+                     flags_text(row), std::string(row.help)});
+  }
+  std::array<std::size_t, 7> width{};
+  for (const auto& cells : table) {
+    for (std::size_t c = 0; c < cells.size(); ++c) width[c] = std::max(width[c], cells[c].size());
+  }
+  std::string out;
+  for (const auto& cells : table) {
+    std::string line;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      line += cells[c];
+      if (c + 1 < cells.size()) line.append(width[c] - cells[c].size() + 2, ' ');
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+}  // namespace sondrel::lint

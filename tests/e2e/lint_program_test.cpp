@@ -1,0 +1,122 @@
+// sondrel-lint as a program: exit statuses, standard input, several files,
+// --werror, -o, --commands and colour.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e.hpp"
+
+namespace {
+
+const std::string kUsage = "USAGE:\n    sondrel-lint [FLAGS] [file]...\n";
+
+TEST(LintProgram, ExitStatusSaysWhetherAnyFileHasAnError) {
+  TempDir dir;
+  write_file(dir / "good.txt", "MPS 2\n");
+  write_file(dir / "warned.txt", "PNB 1000\n");
+  write_file(dir / "bad.txt", "MPS 7\n");
+  EXPECT_EQ(sondrel_lint({(dir / "good.txt").string()}).status, 0);
+  EXPECT_EQ(sondrel_lint({(dir / "warned.txt").string()}).status, 0);
+  EXPECT_EQ(sondrel_lint({"--werror", (dir / "warned.txt").string()}).status, 1);
+  EXPECT_EQ(sondrel_lint({(dir / "good.txt").string(), (dir / "bad.txt").string()}).status, 1);
+
+  // A file that cannot be read is reported, the others are still linted,
+  // and the run ends with 2.
+  const ProgramRun missing = sondrel_lint({(dir / "missing.txt").string(), (dir / "bad.txt").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "sondrel-lint: " + (dir / "missing.txt").string() + ": No such file or directory (os error 2)\n");
+  EXPECT_NE(missing.out.find("bad.txt:1:5: error:"), std::string::npos) << missing.out;
+}
+
+TEST(LintProgram, WerrorReportsWarningsAsErrors) {
+  TempDir dir;
+  write_file(dir / "warned.txt", "PNB 1000\n");
+  const ProgramRun run = sondrel_lint({"--werror", "--format=json", (dir / "warned.txt").string()});
+  EXPECT_NE(run.out.find("\"severity\": \"error\", \"code\": \"hex-reads-decimal-digits\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"errors\": 1,\n  \"warnings\": 0\n}\n"), std::string::npos) << run.out;
+}
+
+TEST(LintProgram, ReadsStandardInput) {
+  TempDir dir;
+  write_file(dir / "input.txt", "MPS 7\n");
+  const ProgramRun run = sondrel_lint({"-"}, {.stdin_path = (dir / "input.txt").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "<stdin>:1:5: error: value 7 is above the maximum 2 of MPS's value [above-maximum]\n"
+            "MPS 7\n"
+            "    ^\n");
+}
+
+TEST(LintProgram, UsageErrors) {
+  expect_usage_error(sondrel_lint({}), 2, "The following required arguments were not provided:\n    <file>...", kUsage);
+  expect_usage_error(sondrel_lint({"--commands", "MIS", "a.txt"}), 2, "--commands takes no command file", kUsage);
+  expect_usage_error(sondrel_lint({"-o", "out", "a.txt", "b.txt"}), 2,
+                     "-o names the SBD files of one command file: give exactly one file", kUsage);
+  // Every letter of a cluster must be a switch, up to one that takes a value.
+  expect_usage_error(sondrel_lint({"-c0", "a.txt"}), 2, "The following argument was not expected: -0", kUsage);
+  const ProgramRun format = sondrel_lint({"--format=xml", "a.txt"});
+  EXPECT_EQ(format.status, 2);
+  EXPECT_EQ(format.out, "");
+}
+
+TEST(LintProgram, AValueMayFollowItsOptionLetterInTheSameArgument) {
+  TempDir dir;
+  write_file(dir / "mission.txt", "MPS 2\n");
+  write_file(dir / "-9.1.sbd", "");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-co-9", "mission.txt"},
+                                               {"-c", "-o", "-9", "mission.txt"}}) {
+    const ProgramRun run = sondrel_lint(args, {.cwd = dir.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.contains("-9.1.sbd is left from an earlier, longer run")) << run.out;
+  }
+}
+
+TEST(LintProgram, WarnsAboutSbdFilesLeftFromALongerRun) {
+  TempDir dir;
+  write_file(dir / "mission.txt", "MPS 2\n");
+  for (const char* name : {"out.0.sbd", "out.1.sbd", "out.2.sbd", "out.02.sbd", "out.x.sbd", "other.3.sbd"}) {
+    write_file(dir / name, "");
+  }
+  const std::string out = (dir / "out").string();
+  const ProgramRun run = sondrel_lint({"-o", out, (dir / "mission.txt").string()});
+  EXPECT_EQ(run.status, 0);
+  const std::string file = (dir / "mission.txt").string();
+  EXPECT_EQ(run.out, file + ": warning: " + out + ".1.sbd is left from an earlier, longer run: this file writes only " +
+                         out + ".0.sbd [leftover-sbd-file]\n" + file + ": warning: " + out +
+                         ".2.sbd is left from an earlier, longer run: this file writes only " + out +
+                         ".0.sbd [leftover-sbd-file]\n");
+}
+
+TEST(LintProgram, ListsTheCatalogue) {
+  const ProgramRun one = sondrel_lint({"--commands", "mis"});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out,
+            "COMMAND  VALUES  BASE     FIRST VALUE  SECOND VALUE  FLAGS  HELP\n"
+            "MIS      2       decimal  0..12        0..2100       -      Mission: state(0-halt,1-s,2-d,3-p,4-a,go-10) "
+            "d(0-2100)\n");
+  const ProgramRun hex = sondrel_lint({"--commands=PNB"});
+  EXPECT_NE(hex.out.find("PNB      1       hexadecimal  0..2710 (0..10000)"), std::string::npos) << hex.out;
+
+  const ProgramRun all = sondrel_lint({"--commands"});
+  EXPECT_EQ(all.status, 0);
+  // A header and one line per command of the table.
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 1 + 221);
+
+  const ProgramRun unknown = sondrel_lint({"--commands", "MSI"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err, "sondrel-lint: no command 'MSI': did you mean MIS, MSN or ASI?\n");
+}
+
+TEST(LintProgram, ColoursByTheSameRuleAsSondrel) {
+  TempDir dir;
+  write_file(dir / "bad.txt", "MPS 7\n");
+  const std::string file = (dir / "bad.txt").string();
+  const ProgramRun coloured = sondrel_lint({"-c", file}, {.env = {{"CLICOLOR_FORCE", "1"}}});
+  EXPECT_EQ(coloured.out, "\x1b[1m" + file + ":1:5:\x1b[0m \x1b[31merror:\x1b[0m value 7 is above the maximum 2 of "
+                          "MPS's value [above-maximum]\nMPS 7\n\x1b[32m    ^\x1b[0m\n");
+  // Without -c, or with NO_COLOR and no CLICOLOR_FORCE, the text is plain.
+  EXPECT_EQ(sondrel_lint({file}, {.env = {{"CLICOLOR_FORCE", "1"}}}).out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(sondrel_lint({"-c", file}, {.env = {{"NO_COLOR", ""}}}).out.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
