@@ -205,6 +205,17 @@ TEST(InspectCommandLine, UsageErrorsEndWithStatusTwo) {
   }
 }
 
+// A command holding ";" passes sondrel's check only when every piece the
+// float will read passes, so the inspector agrees with what sondrel wrote.
+TEST_F(Inspect, AcceptsWhatTheCheckedRoadWroteForACommandHoldingASemicolon) {
+  write_with_sondrel("MPS 2;SAP 100\n", "pieces");
+  const ProgramRun run = inspect({"pieces.0.sbd"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "file: pieces.0.sbd\nsize: 20 bytes\nframe: sound\npayload: 13 bytes, 2 commands\n"
+            "command 1: Verified MPS 2\ncommand 2: Verified [DEPRECATED] SAP 100\n");
+}
+
 TEST_F(Inspect, AnUnsoundFrameFailsEvenWhenEveryCommandIsAccepted) {
   const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
   ASSERT_EQ(written.status, 0) << written.err;
