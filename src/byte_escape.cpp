@@ -1,5 +1,7 @@
 #include "byte_escape.hpp"
 
+#include <algorithm>
+
 namespace sondrel {
 namespace {
 
@@ -85,6 +87,16 @@ std::string escaped(std::string_view bytes) {
 std::string control_escaped(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
+  append_control_escaped(out, bytes);
+  return out;
+}
+
+void append_control_escaped(std::string& out, std::string_view bytes) {
+  const auto printable = [](char c) { return c >= 0x20 && c <= 0x7E; };
+  if (std::all_of(bytes.begin(), bytes.end(), printable)) {
+    out.append(bytes);
+    return;
+  }
   while (!bytes.empty()) {
     const auto byte = static_cast<std::uint8_t>(bytes.front());
     const std::size_t length = character_length(bytes);
@@ -100,7 +112,6 @@ std::string control_escaped(std::string_view bytes) {
       bytes.remove_prefix(length);
     }
   }
-  return out;
 }
 
 }  // namespace sondrel

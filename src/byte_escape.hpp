@@ -23,4 +23,8 @@ std::string escaped(std::string_view bytes);
 // texts and file names in the lines the tools print.
 std::string control_escaped(std::string_view bytes);
 
+// The same, appended to `out`; text of printable ASCII alone is appended
+// as it is, without a second look.
+void append_control_escaped(std::string& out, std::string_view bytes);
+
 }  // namespace sondrel
