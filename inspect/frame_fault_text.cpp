@@ -37,6 +37,7 @@ std::string fault_text(const trevane::FrameFault& fault) {
     case FrameField::minimum_size:
       return fmt::format("size: expected at least {} bytes, found {}", fault.expected, found);
     case FrameField::maximum_size:
+      if (!fault.found) return fmt::format("size: expected at most {} bytes, found more", fault.expected);
       return fmt::format("size: expected at most {} bytes, found {}", fault.expected, found);
     case FrameField::length_field:
       return fmt::format("length field at offset {}: expected {} (the real payload length), found {}", fault.offset,

@@ -1,7 +1,10 @@
 #include "inspection.hpp"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
+
+#include <sys/stat.h>
 
 #include <fmt/core.h>
 
@@ -17,6 +20,10 @@ namespace sondrel {
 namespace {
 
 void print_line(std::string_view key, std::string_view value) { write_stdout(fmt::format("{}: {}\n", key, value)); }
+
+std::string judged(std::string_view word, Style style, bool colour) {
+  return colour ? styled(word, style) : std::string(word);
+}
 
 std::string counted(std::size_t count, std::string_view noun) {
   return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
@@ -49,13 +56,33 @@ bool inspect_command(std::size_t number, std::string_view command, bool colour) 
   return false;
 }
 
+// The report for a file too large to be a message, judged by its size
+// alone: its size when the file is regular, "more than 270 bytes" when
+// that cannot be known without reading it all (a pipe, a device).
+bool report_oversized(const std::string& path, bool colour) {
+  struct stat status {};
+  std::optional<std::size_t> size;
+  if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::size_t>(status.st_size) > trevane::kMessageCapacity) {
+    size = static_cast<std::size_t>(status.st_size);
+  }
+  print_line("size", size ? counted(*size, "byte") : fmt::format("more than {} bytes", trevane::kMessageCapacity));
+  const trevane::FrameFault fault{trevane::FrameField::maximum_size, 0, trevane::kMessageCapacity, size};
+  print_line("frame", judged("unsound", Style::red, colour) + ": " + fault_text(fault));
+  print_line("payload", "not located");
+  return false;
+}
+
 bool inspect_file(const std::string& path, bool colour) {
-  print_line("file", styled(path, Style::bold));
-  auto bytes = read_whole_file(path);
+  print_line("file", styled(control_escaped(path), Style::bold));
+  // One byte past the largest message tells a file too large, however
+  // large it is, without reading the rest.
+  auto bytes = read_file_head(path, trevane::kMessageCapacity + 1);
   if (!bytes) {
-    print_line("unreadable", bytes.error().error.text());
+    print_line("unreadable", bytes.error().text());
     return false;
   }
+  if (bytes->size() > trevane::kMessageCapacity) return report_oversized(path, colour);
   return inspect_message({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, colour);
 }
 
@@ -64,8 +91,8 @@ bool inspect_file(const std::string& path, bool colour) {
 bool inspect_message(std::span<const std::uint8_t> message, bool colour) {
   print_line("size", counted(message.size(), "byte"));
   const auto fault = trevane::check_frame(message);
-  const auto judged = [&](std::string_view word, Style style) { return colour ? styled(word, style) : std::string(word); };
-  print_line("frame", fault ? judged("unsound", Style::red) + ": " + fault_text(*fault) : judged("sound", Style::green));
+  print_line("frame", fault ? judged("unsound", Style::red, colour) + ": " + fault_text(*fault)
+                            : judged("sound", Style::green, colour));
 
   const auto payload = trevane::locate_payload(message);
   if (!payload) {

@@ -30,8 +30,13 @@ namespace sondrel {
 // "unsound" red.
 bool inspect_message(std::span<const std::uint8_t> message, bool colour);
 
-// Prints the report of every file in order, each read whole, and returns
-// true when every file was read, is sound and has every command accepted.
+// Prints the report of every file in order and returns true when every
+// file was read, is sound and has every command accepted. Of each file at
+// most 271 bytes are read: a file longer than the largest message (270
+// bytes) is judged by its size alone, "size: N bytes" (or "more than 270
+// bytes" where only reading it all would tell) and "frame: unsound: size:
+// expected at most 270 bytes, found N" (or "found more"). File names are
+// shown with control characters escaped.
 bool inspect_files(const std::vector<std::string>& paths, bool colour);
 
 }  // namespace sondrel

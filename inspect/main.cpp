@@ -4,13 +4,15 @@
 #include "fatal_stop.hpp"
 #include "inspect_options.hpp"
 #include "inspection.hpp"
+#include "out_of_memory.hpp"
 #include "standard_streams.hpp"
 #include "stdout_buffer.hpp"
 
 int main(int argc, char** argv) {
   sondrel::buffer_stdout();
-  auto options = sondrel::parse_inspect_command_line(argc, argv);
-  if (!options) return sondrel::finish_run(options.error());
-  const bool all_good = sondrel::inspect_files(options->files, options->colour);
-  return sondrel::finish_run(all_good ? sondrel::kExitSuccess : sondrel::kExitFailure);
+  return sondrel::finish_run(sondrel::run_reporting_exhaustion([&] {
+    auto options = sondrel::parse_inspect_command_line(argc, argv);
+    if (!options) return options.error();
+    return sondrel::inspect_files(options->files, options->colour) ? sondrel::kExitSuccess : sondrel::kExitFailure;
+  }));
 }

@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "byte_escape.hpp"
 #include "fatal_stop.hpp"
 #include "standard_streams.hpp"
 
@@ -82,13 +83,52 @@ class HelpFormatter : public CLI::Formatter {
   ProgramIdentity identity_;
 };
 
+// The text may quote an argument as typed: its control characters are
+// shown escaped, line by line, so that the text keeps its own line breaks.
+std::string lines_escaped(std::string_view text) {
+  std::string out;
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    out += control_escaped(text.substr(0, end));
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    text.remove_prefix(end + 1);
+  }
+}
+
 std::string usage_error_text(const CLI::App& app, const CLI::Error& error) {
-  if (error.get_name() != "RequiredError") return error.what();
+  if (error.get_name() != "RequiredError") return lines_escaped(error.what());
   std::string text = "The following required arguments were not provided:";
   for (const CLI::Option* positional : positionals(&app)) {
     if (positional->get_required() && positional->count() == 0) text += fmt::format("\n{}{}", kIndent, value_label(positional));
   }
   return text;
+}
+
+// Every argument that begins with one "-" is a cluster of one-letter
+// switches, and each of its letters must be one: "-c0" is a usage error,
+// not -c and a file named "-0" (the parser would read a value there). A
+// letter that names an option taking a value ends the cluster: the rest of
+// the argument, or else the next argument, is that value. Arguments after
+// "--" are values.
+void require_known_switch_letters(const CLI::App& app, int argc, const char* const* argv) {
+  std::string switches;     // letters of flags
+  std::string with_values;  // letters of options that take a value
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_snames()) (option->get_expected_max() > 0 ? with_values : switches) += name;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") return;
+    if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-') continue;
+    for (std::size_t at = 1; at < arg.size(); ++at) {
+      if (with_values.find(arg[at]) != std::string::npos) {
+        if (at + 1 == arg.size()) ++i;  // the value is the next argument
+        break;
+      }
+      if (switches.find(arg[at]) == std::string::npos) throw CLI::ExtrasError({std::string{'-', arg[at]}});
+    }
+  }
 }
 
 }  // namespace
@@ -110,6 +150,7 @@ std::optional<int> parse_or_answer(CLI::App& app, int argc, const char* const* a
                                    std::initializer_list<const CLI::Option*> single_switches,
                                    int usage_error_status) {
   try {
+    require_known_switch_letters(app, argc, argv);
     app.parse(argc, argv);
     for (const CLI::Option* flag : single_switches) {
       if (flag->count() > 1) {

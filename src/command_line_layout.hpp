@@ -31,8 +31,11 @@ void declare_help_and_version(CLI::App& app, const ProgramIdentity& identity);
 // Parses the command line into `app`. Returns nothing when the run goes on;
 // otherwise the parse has been answered and the result is the exit status:
 // 0 after help or version on standard output, `usage_error_status` after a
-// usage error on standard error ("error: ", what is wrong, the usage and a
-// pointer to --help). Each of `single_switches` may be given once at most.
+// usage error on standard error ("error: ", what is wrong with control
+// characters escaped, the usage and a pointer to --help). Each of
+// `single_switches` may be given once at most, and every letter of an
+// argument that begins with a single "-" must be a switch ("-c0" is a
+// usage error), up to an argument "--".
 std::optional<int> parse_or_answer(CLI::App& app, int argc, const char* const* argv,
                                    std::initializer_list<const CLI::Option*> single_switches,
                                    int usage_error_status);

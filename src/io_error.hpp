@@ -12,8 +12,13 @@ class IoError {
   static IoError os(int error_number);
   static IoError message(std::string text);
 
+  // The same error about the file at `path`: its text gains ": " and the
+  // path, with control characters escaped.
+  [[nodiscard]] IoError about(std::string_view path) const;
+
   // "Is a directory (os error 21)" for an operating-system error, the
-  // message itself otherwise.
+  // message itself otherwise; then ": " and the path when the error is
+  // about a file.
   [[nodiscard]] std::string text() const;
 
   // The errno value, or 0 for a message error.
@@ -24,6 +29,8 @@ class IoError {
 
   int error_number_;
   std::string message_;
+  std::string path_;  // already escaped
+  bool has_path_ = false;
 };
 
 // The system's description of an errno value followed by " (os error N)".

@@ -1,6 +1,5 @@
 #include "lib.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "command_check.hpp"
@@ -24,10 +23,17 @@ void print_verdict(std::string_view command, status_t status, bool colour) {
 }  // namespace
 
 std::vector<std::string> command_lines(std::string_view text) {
+  // One slot per command, counted first: growing a list of a million
+  // commands step by step would move every command many times and touch
+  // twice the memory. Counting commands, not line breaks, keeps a file of
+  // blank or comment lines from reserving room for commands it lacks.
+  std::size_t count = 0;
+  for_each_command(text, [&](std::string_view) {
+    ++count;
+    return true;
+  });
   std::vector<std::string> commands;
-  // One slot per line: growing a list of a million commands step by step
-  // would move every command many times and touch twice the memory.
-  commands.reserve(static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1);
+  commands.reserve(count);
   for_each_command(text, [&](std::string_view command) {
     commands.emplace_back(command);
     return true;

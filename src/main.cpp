@@ -9,6 +9,7 @@
 #include "fatal_stop.hpp"
 #include "io_error.hpp"
 #include "lib.hpp"
+#include "out_of_memory.hpp"
 #include "sbd_generation.hpp"
 #include "stdout_buffer.hpp"
 #include "standard_streams.hpp"
@@ -28,7 +29,7 @@ int run(const Options& options) {
   }
   auto commands = verify_cmd_file(options.input_name, options.colour);
   if (!commands) return report(commands.error().text());
-  auto generated = generate_checked(std::move(*commands), options.output_name);
+  auto generated = generate_checked(std::move(*commands), options.input_name, options.output_name);
   return generated ? kExitSuccess : report(generated.error());
 }
 
@@ -37,7 +38,8 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   sondrel::buffer_stdout();
-  auto options = sondrel::parse_command_line(argc, argv);
-  if (!options) return sondrel::finish_run(options.error());
-  return sondrel::finish_run(sondrel::run(*options));
+  return sondrel::finish_run(sondrel::run_reporting_exhaustion([&] {
+    auto options = sondrel::parse_command_line(argc, argv);
+    return options ? sondrel::run(*options) : options.error();
+  }));
 }

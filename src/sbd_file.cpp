@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "byte_escape.hpp"
 #include "fatal_stop.hpp"
 #include "standard_streams.hpp"
 #include "styling.hpp"
@@ -40,9 +41,9 @@ void write_announced_sbd_file(const std::string& output_name, std::size_t index,
   auto written = write_sbd_file(path, message);
   if (!written) {
     const bool open_failed = written.error().stage == SbdFileFailure::Stage::open;
-    fatal_stop(open_failed ? "Open failed" : "Write failed", written.error().error.text());
+    fatal_stop(open_failed ? "Open failed" : "Write failed", written.error().error.about(path).text());
   }
-  write_stdout("new file created: " + styled(path, Style::bold) + "\n");
+  write_stdout("new file created: " + styled(control_escaped(path), Style::bold) + "\n");
 }
 
 }  // namespace sondrel

@@ -1,6 +1,7 @@
 #include "standard_streams.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include <fmt/core.h>
@@ -32,6 +33,8 @@ int flush_stdout() {
   }
   return first_stdout_error;
 }
+
+void outlive_standard_output_reader() { std::signal(SIGPIPE, SIG_IGN); }
 
 int finish_run(int status) {
   const int error_number = flush_stdout();

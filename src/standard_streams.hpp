@@ -20,6 +20,11 @@ void write_stderr(std::string_view text);
 // (EIO when the stream lost it).
 int flush_stdout();
 
+// From now on a reader of standard output that goes away no longer ends
+// the process (SIGPIPE is ignored): writes to standard output fail with
+// EPIPE instead, and finish_run() ends the run with status 1, quietly.
+void outlive_standard_output_reader();
+
 // The exit status of a run that would end with `status`, once standard
 // output is written out: output that could not be written (a full disk,
 // /dev/full) must not end the run as a success, so it is reported on

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,16 @@ namespace sondrel {
 namespace {
 
 constexpr std::size_t kInitialCapacity = 1024;
+
+// How far the text of a file whose size is not known in advance (a pipe, a
+// device such as /dev/zero) may grow: half the machine's memory. Beyond
+// that, growing it would only end in the kernel killing the process.
+std::size_t growth_limit() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return SIZE_MAX;
+  return static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(page_size);
+}
 
 // Closes the descriptor on every path out of the read.
 class FileDescriptor {
@@ -73,14 +84,33 @@ std::expected<std::string, ReadFailure> read_whole_file(const std::string& path)
     if (error_number != 0) return std::unexpected(ReadFailure{false, IoError::os(error_number)});
     if (at_end) break;
     room = text.size();
+    if (room > growth_limit() - room) return std::unexpected(ReadFailure{false, IoError::message("out of memory")});
   }
   return text;
+}
+
+std::expected<std::string, IoError> read_file_head(const std::string& path, std::size_t limit) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::unexpected(IoError::os(errno));
+  std::string head(limit, '\0');
+  std::size_t filled = 0;
+  while (filled < limit) {
+    const ssize_t got = ::read(file.get(), head.data() + filled, limit - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(IoError::os(errno));
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  head.resize(filled);
+  return head;
 }
 
 std::expected<std::string, IoError> read_command_file(const std::string& path) {
   auto text = read_whole_file(path);
   if (!text) {
-    if (text.error().open_failed) fatal_stop("failed to open file", text.error().error.text());
+    if (text.error().open_failed) fatal_stop("failed to open file", text.error().error.about(path).text());
     return std::unexpected(std::move(text.error().error));
   }
   if (!is_valid_utf8(*text)) return std::unexpected(IoError::message("stream did not contain valid UTF-8"));

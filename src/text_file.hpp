@@ -17,12 +17,19 @@ struct ReadFailure {
 };
 
 // The whole content of the file at `path`, as it stands. Fails with the
-// operating-system error when opening or reading fails.
+// operating-system error when opening or reading fails, and with "out of
+// memory" when a file of unknown size (a pipe, a device) outgrows half the
+// machine's memory.
 std::expected<std::string, ReadFailure> read_whole_file(const std::string& path);
+
+// The first `limit` bytes of the file at `path`, or all of it when it is
+// shorter: however large the file, no more is read or held. Fails with the
+// operating-system error when opening or reading fails.
+std::expected<std::string, IoError> read_file_head(const std::string& path, std::size_t limit);
 
 // The whole content of the command file at `path`, required to be valid
 // UTF-8, for either road. A file that cannot be opened is a fatal stop
-// ("failed to open file"); otherwise fails with the operating-system error
+// ("failed to open file", the system's error and the path); otherwise fails with the operating-system error
 // when reading fails, and with "stream did not contain valid UTF-8" when
 // the content is not UTF-8.
 std::expected<std::string, IoError> read_command_file(const std::string& path);

@@ -16,7 +16,8 @@ bool is_accepted(status_t status);
 // command when accepted, "Invalid Command: " and the command when rejected.
 // With `colour` an accepted command stands alone, in green or yellow, and a
 // rejected one follows its words in red (plain while styling is inactive).
-// No line end.
+// Control characters in the command are shown escaped (control_escaped in
+// byte_escape.hpp). No line end.
 std::string verdict_text(std::string_view command, status_t status, bool colour);
 
 // The same verdict, appended to `out`.

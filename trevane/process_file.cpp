@@ -1,6 +1,7 @@
 #include "process_file.hpp"
 
 #include "batching.hpp"
+#include "input_guard.hpp"
 #include "sbd_file.hpp"
 #include "text_file.hpp"
 
@@ -37,16 +38,24 @@ std::vector<std::string> unchecked_command_lines(std::string_view text) {
 
 std::expected<void, IoError> process_file(const std::string& input_path, const std::string& output_name) {
   auto text = sondrel::read_command_file(input_path);
-  if (!text) return std::unexpected(std::move(text.error()));
+  if (!text) {
+    // A failure of the system names the file; the UTF-8 message does not.
+    const IoError& error = text.error();
+    return std::unexpected(error.error_number() != 0 ? error.about(input_path) : error);
+  }
   std::vector<std::string> commands = unchecked_command_lines(*text);
   *text = std::string();
 
   auto messages = cmd_strings_to_xmsgs(std::move(commands));
   if (!messages) return std::unexpected(conversion_error(messages.error()));
 
+  if (auto spared = sondrel::check_input_is_spared(input_path, output_name, messages->size()); !spared) {
+    return std::unexpected(std::move(spared.error()));
+  }
   for (std::size_t index = 0; index < messages->size(); ++index) {
-    auto written = sondrel::write_sbd_file(sondrel::sbd_file_name(output_name, index), (*messages)[index]);
-    if (!written) return std::unexpected(std::move(written.error().error));
+    const std::string path = sondrel::sbd_file_name(output_name, index);
+    auto written = sondrel::write_sbd_file(path, (*messages)[index]);
+    if (!written) return std::unexpected(written.error().error.about(path));
   }
   return {};
 }

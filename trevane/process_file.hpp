@@ -21,9 +21,11 @@ std::vector<std::string> unchecked_command_lines(std::string_view text);
 // that cannot be opened is a fatal stop ("failed to open file"); otherwise
 // fails with the operating-system error, "stream did not contain valid
 // UTF-8", "invalid ascii", "input too large, consider splitting into
-// multiple files" or "failed to write whole buffer". No file is written
-// unless every message could be made; files written before a failed one
-// stay as written.
+// multiple files", "failed to write whole buffer" or "the output file is
+// the input file"; an error about a file ends with ": " and its path. No
+// file is written unless every message could be made and none of the
+// files is the input itself; files written before a failed one stay as
+// written.
 std::expected<void, sondrel::IoError> process_file(const std::string& input_path, const std::string& output_name);
 
 }  // namespace trevane

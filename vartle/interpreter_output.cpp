@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 
 #include "process_command.hpp"
 
@@ -25,9 +26,20 @@ std::expected<status_t, int> run_into(std::string* report, const unsigned char* 
 // stream of our own whose bytes go to a string or nowhere; the real stream,
 // with anything buffered in it, is put back untouched afterwards.
 std::string* report_target;  // where the current call's bytes go; nullptr drops them
+bool report_lost;            // the current call's report did not fit in memory
 
+// Called from inside the C library's printf and puts: no exception may
+// leave it, so a report that cannot grow is marked lost and the stream is
+// told the write failed.
 ssize_t append_to_report(void*, const char* bytes, std::size_t size) {
-  if (report_target != nullptr) report_target->append(bytes, size);
+  if (report_target != nullptr) {
+    try {
+      report_target->append(bytes, size);
+    } catch (const std::bad_alloc&) {
+      report_lost = true;
+      return -1;
+    }
+  }
   return static_cast<ssize_t>(size);
 }
 
@@ -41,12 +53,15 @@ std::expected<status_t, int> run_into(std::string* report, const unsigned char* 
   if (stream == nullptr) return std::unexpected(errno != 0 ? errno : ENOMEM);
 
   report_target = report;
+  report_lost = false;
   std::FILE* const real = stdout;
   stdout = stream;
   const status_t status = process_command(line);
   std::fflush(stream);
   stdout = real;
   report_target = nullptr;
+  std::clearerr(stream);
+  if (report_lost) return std::unexpected(ENOMEM);
   return status;
 }
 

@@ -15,7 +15,8 @@ namespace vartle {
 // holds every byte the interpreter printed for the line. Standard output's
 // descriptor and the file system are not touched, and whatever the tool has
 // buffered for the real standard output stays there, in order.
-// Fails with an errno value when the stream for the report cannot be made.
+// Fails with an errno value when the stream for the report cannot be made,
+// and with ENOMEM when the report does not fit in memory.
 std::expected<status_t, int> process_command_captured(const unsigned char* line, std::string& report);
 
 // Runs process_command on `line` with its report dropped.

@@ -47,7 +47,8 @@ TEST_F(CheckedRoad, RejectsWhatTheFloatRejects) {
            Case{"  // remark\n", "Command Not Found - Enter '?' for a command list\r\n\r\n", "// remark"},
            Case{"ABCD 1\n", "Command Not Found - Enter '?' for a command list\r\n\r\n", "ABCD 1"},
            Case{"ICF 0\n", "Invalid Parameter Value\r\n\r\n", "ICF 0"},
-           Case{std::string("MPS 9\0 ok\n", 10), "Invalid Parameter Value\r\n\r\n", std::string("MPS 9\0 ok", 9)},
+           // The NUL stays in the command and is shown escaped.
+           Case{std::string("MPS 9\0 ok\n", 10), "Invalid Parameter Value\r\n\r\n", "MPS 9\\0 ok"},
        }) {
     const ProgramRun run = check(c.content);
     EXPECT_EQ(run.status, 1);
@@ -84,6 +85,26 @@ TEST_F(CheckedRoad, ChecksEachPieceOfACommandHoldingASemicolon) {
   }
 }
 
+// A verdict shows a command's control characters escaped, as the message
+// echo does, so an escape sequence cannot hide the command's tail on a
+// terminal; other characters, non-ASCII ones included, stay as typed.
+TEST_F(CheckedRoad, ControlCharactersInCommandsAreShownNeverObeyed) {
+  // ACC takes one trailing field of digits and ignores the rest of the line.
+  ProgramRun run = check("ACC 1 \x1b[8mPNB 10000\x7f\x1b[0m\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("\r\nVerified ACC 1 \\x1b[8mPNB 10000\\x7f\\x1b[0m\n")) << run.out;
+  EXPECT_EQ(read_file(dir / "cmds.txt.0.sbd").substr(3, 24), "ACC 1 \x1b[8mPNB 10000\x7f\x1b[0m");
+
+  // A C1 control (U+009B, the one-character CSI) is escaped, U+00E9 is not;
+  // the message cannot carry either.
+  run = check("ACC 1 \xc2\x9b" "2J \xc3\xa9\n");
+  EXPECT_EQ(run.out, "\r\nVerified ACC 1 \\xc2\\x9b2J \xc3\xa9\n");
+  EXPECT_EQ(run.err, "Application error: invalid ascii\n");
+
+  run = check("MPS\x1b[2J 2\n", {"-c"}, {.env = {{"CLICOLOR_FORCE", "1"}}});
+  EXPECT_EQ(run.err, "Application error: Invalid Command: \x1b[31mMPS\\x1b[2J 2\x1b[0m\n");
+}
+
 TEST_F(CheckedRoad, ColourShowsBareCommands) {
   const std::string content = "MPS 2\nSAP 100\nMPS 7\n";
   // Not a terminal and no CLICOLOR_FORCE: styling is off, the words go.
@@ -107,10 +128,10 @@ TEST_F(CheckedRoad, HelpListingsPassThrough) {
 }
 
 TEST_F(CheckedRoad, FileErrors) {
-  ProgramRun run = sondrel({(dir / "missing.txt").string()});
+  ProgramRun run = sondrel({"missing.txt"}, {.cwd = dir.path()});
   EXPECT_EQ(run.status, 101);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2)\n");
+  EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2): missing.txt\n");
 
   run = sondrel({dir.path().string()});
   EXPECT_EQ(run.status, 1);

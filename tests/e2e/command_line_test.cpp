@@ -56,9 +56,24 @@ TEST(CommandLine, UsageErrors) {
            Case{{"a", "--long"}, "The following argument was not expected: --long"},
            Case{{"-n", "a", "-n"}, "The argument '-n' was provided more than once, but cannot be used multiple times"},
            Case{{"-cc", "a"}, "The argument '-c' was provided more than once, but cannot be used multiple times"},
+           // Every letter of a cluster must be a switch: -c0 is not -c and a file "-0".
+           Case{{"-c0", "a"}, "The following argument was not expected: -0"},
+           Case{{"a", "-n0"}, "The following argument was not expected: -0"},
+           Case{{"-ncx", "a"}, "The following argument was not expected: -x"},
+           Case{{"-1", "a"}, "The following argument was not expected: -1"},
+           // An argument quoted back shows its control characters escaped.
+           Case{{"a", "b", "\x1b[2J"}, "The following argument was not expected: \\x1b[2J"},
        }) {
     expect_usage_error(sondrel(c.args), 1, c.what, kUsage);
   }
+}
+
+TEST(CommandLine, ValuesAfterADoubleHyphenAreNeverSwitches) {
+  TempDir dir;
+  write_file(dir / "-0", "MPS 2\n");
+  const ProgramRun run = sondrel({"-c", "--", "-0"}, {.cwd = dir.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.ends_with("new file created: -0.0.sbd\n")) << run.out;
 }
 
 TEST(CommandLine, SwitchesMayStandAnywhereAndCombine) {

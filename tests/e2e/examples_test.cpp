@@ -86,7 +86,7 @@ const std::map<std::string, Rejection> kInterpreterRejections = {
     {"malformed_value.txt", {kInvalid, "Invalid Command: PTO 2 36,000"}},
     {"missing_parameter.txt", {verdicts({"MPS 2"}) + kInvalid, "Invalid Command: DTD 2"}},
     {"trailing_word.txt", {kInvalid, "Invalid Command: SGT 15 min"}},
-    {"tab_separator.txt", {kNotFound, "Invalid Command: MPS\t2"}},
+    {"tab_separator.txt", {kNotFound, "Invalid Command: MPS\\t2"}},
     {"indented_comment.txt", {verdicts({"MPS 2"}) + kNotFound, "Invalid Command: // then descend"}},
     {"blank_command.txt", {verdicts({"MPS 2"}) + kNotFound, "Invalid Command: "}},
     {"not_utf8.txt", {"", "stream did not contain valid UTF-8"}},

@@ -2,6 +2,7 @@
 // that cannot be read. Each must end with the stated report and a failing
 // exit status, never as a success.
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "e2e.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kStdoutFull = "Application error: No space left on device (os error 28)\n";
 
@@ -43,7 +46,7 @@ TEST_F(FaultInjection, FullStandardOutputIsAFailure) {
            Case{{"--help"}, 1, kStdoutFull},
            // A fatal stop already fails; it prints nothing on standard output.
            Case{{(dir / "missing.txt").string()}, 101,
-                "failed to open file: No such file or directory (os error 2)\n"},
+                "failed to open file: No such file or directory (os error 2): " + (dir / "missing.txt").string() + "\n"},
        }) {
     const ProgramRun run = sondrel(c.args, {.stdout_path = "/dev/full"});
     EXPECT_EQ(run.status, c.status) << c.args[0];
@@ -52,14 +55,95 @@ TEST_F(FaultInjection, FullStandardOutputIsAFailure) {
 }
 
 TEST_F(FaultInjection, ClosedPipeEndsQuietlyButNotAsSuccess) {
-  const std::string path = input("cmds.txt", "MPS 2\n");
-  ProgramRun run = sondrel({path}, {.stdout_broken_pipe = true});
+  // While commands are checked, a reader that went away ends the run by
+  // SIGPIPE, as it ends other tools: here the verdict lines outgrow the
+  // stream's buffer long before the generation, and no file is written.
+  std::string many;
+  for (int i = 0; i < 20'000; ++i) many += "MPS 2\n";
+  const std::string long_plan = input("long.txt", many);
+  ProgramRun run = sondrel({long_plan}, {.stdout_broken_pipe = true});
   EXPECT_EQ(run.status, 128 + SIGPIPE);
   EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(fs::exists(long_plan + ".0.sbd"));
 
-  run = sondrel({path}, {.stdout_broken_pipe = true, .ignore_sigpipe = true});
+  // Once the generation has begun, every file is written; the run still
+  // ends with status 1, quietly. Here nothing reaches the pipe before the
+  // generation, on either road.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"cmds.txt"}, {"-n", "cmds.txt"}}) {
+    fs::remove(dir / "cmds.txt.0.sbd");
+    input("cmds.txt", "MPS 2\n");
+    run = sondrel(args, {.cwd = dir.path(), .stdout_broken_pipe = true});
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_EQ(run.err, "") << args[0];
+    EXPECT_EQ(read_file(dir / "cmds.txt.0.sbd").size(), 12u) << args[0];
+  }
+
+  // With SIGPIPE ignored from the start, the check goes on as well.
+  run = sondrel({long_plan}, {.stdout_broken_pipe = true, .ignore_sigpipe = true});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fs::exists(long_plan + ".0.sbd"));
+}
+
+TEST_F(FaultInjection, AReaderLeavingDuringTheGenerationStillGetsEveryFile) {
+  // 400 messages of one command each, whose echo (a double quote shows as
+  // two bytes) far outgrows the stream's buffer after the reader has gone,
+  // at the first message of the echo line.
+  const std::string command = "ACC 1 " + std::string(240, '"');
+  std::string commands;
+  for (int i = 0; i < 400; ++i) commands += command + "\n";
+  input("plan.txt", commands);
+  // Files of an earlier, longer run, which a cut-short set would sit beside.
+  for (int i = 0; i <= 400; ++i) write_file(dir / ("plan.txt." + std::to_string(i) + ".sbd"), "old");
+
+  const ProgramRun run = sondrel({"plan.txt"}, {.cwd = dir.path(), .stdout_reader_leaves_after = "[b\""});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_EQ(read_file(dir / ("plan.txt." + std::to_string(i) + ".sbd")).size(), 253u) << "file " << i;
+  }
+  EXPECT_EQ(read_file(dir / "plan.txt.400.sbd"), "old");
+}
+
+TEST_F(FaultInjection, AnErrorReportFollowsEverythingPrintedBeforeIt) {
+  // Both streams into one pipe: standard output is flushed before each
+  // report on standard error.
+  input("cmds.txt", "MPS 2\nMPS 7\n");
+  ProgramRun run = sondrel({"cmds.txt"}, {.cwd = dir.path(), .stderr_into_stdout = true});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "\r\nVerified MPS 2\nInvalid Parameter Value\r\n\r\nApplication error: Invalid Command: MPS 7\n");
+
+  input("cmds.txt", "MPS 2\n");
+  run = sondrel({"cmds.txt", "no/such/out"}, {.cwd = dir.path(), .stderr_into_stdout = true});
+  EXPECT_EQ(run.status, 101);
+  EXPECT_EQ(run.out,
+            "\r\nVerified MPS 2\n[b\"X\\0\\x05MPS 2$9?>\"]\n"
+            "Open failed: No such file or directory (os error 2): no/such/out.0.sbd\n");
+}
+
+TEST_F(FaultInjection, RunningOutOfMemoryIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  // An endless input ends at the first allocation that fails, on both
+  // roads; the inspector reads no more of it than a message can hold.
+  constexpr long kLimit = 64L << 20;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/dev/zero"}, {"-n", "/dev/zero"}}) {
+    const ProgramRun run = sondrel(args, {.cwd = dir.path(), .memory_limit = kLimit});
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_EQ(run.err, "Application error: out of memory\n") << args[0];
+  }
+  const ProgramRun inspected = sondrel_inspect({"/dev/zero"}, {.memory_limit = kLimit});
+  EXPECT_EQ(inspected.status, 1);
+  EXPECT_EQ(inspected.out,
+            "file: /dev/zero\nsize: more than 270 bytes\n"
+            "frame: unsound: size: expected at most 270 bytes, found more\npayload: not located\n");
+
+  // 4 MB of blank lines hold no command: the command list takes no room.
+  input("blank.txt", std::string(4 << 20, '\n'));
+  const ProgramRun blank = sondrel({"blank.txt"}, {.cwd = dir.path(), .memory_limit = kLimit});
+  EXPECT_EQ(blank.status, 0) << blank.err;
+  EXPECT_EQ(blank.out, "[]\n");
 }
 
 TEST_F(FaultInjection, FullStandardErrorKeepsTheExitStatus) {
@@ -84,7 +168,13 @@ TEST_F(FaultInjection, UnreadableInput) {
   run = sondrel({input("cmds.txt", "MPS 2\n") + "/cmds.txt"});
   EXPECT_EQ(run.status, 101);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "failed to open file: Not a directory (os error 20)\n");
+  EXPECT_EQ(run.err,
+            "failed to open file: Not a directory (os error 20): " + (dir / "cmds.txt" / "cmds.txt").string() + "\n");
+
+  // The unchecked road names the file it could not read.
+  run = sondrel({"-n", "."}, {.cwd = dir.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Application error: Is a directory (os error 21): .\n");
 }
 
 TEST_F(FaultInjection, InputWithoutReadPermission) {

@@ -199,9 +199,90 @@ TEST(InspectCommandLine, UsageErrorsEndWithStatusTwo) {
            Case{{"-n", "a.sbd"}, "The following argument was not expected: -n"},
            Case{{"a.sbd", "--colour"}, "The following argument was not expected: --colour"},
            Case{{"-c", "a.sbd", "-c"}, "The argument '-c' was provided more than once, but cannot be used multiple times"},
+           Case{{"-c0", "a.sbd"}, "The following argument was not expected: -0"},
        }) {
     expect_usage_error(sondrel_inspect(c.args), 2, c.what, kUsage);
   }
+}
+
+// A command holding ";" passes sondrel's check only when every piece the
+// float will read passes, so the inspector agrees with what sondrel wrote.
+TEST_F(Inspect, AcceptsWhatTheCheckedRoadWroteForACommandHoldingASemicolon) {
+  write_with_sondrel("MPS 2;SAP 100\n", "pieces");
+  const ProgramRun run = inspect({"pieces.0.sbd"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "file: pieces.0.sbd\nsize: 20 bytes\nframe: sound\npayload: 13 bytes, 2 commands\n"
+            "command 1: Verified MPS 2\ncommand 2: Verified [DEPRECATED] SAP 100\n");
+}
+
+TEST_F(Inspect, AnUnsoundFrameFailsEvenWhenEveryCommandIsAccepted) {
+  const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  std::string bytes = read_file(dir / "mission.0.sbd");
+  bytes.back() = '~';  // the end mark
+  write_file(dir / "tilde.sbd", bytes);
+  const ProgramRun run = inspect({"tilde.sbd"});
+  EXPECT_EQ(run.status, 1);
+  std::string expected = kMissionReport;
+  expected.replace(0, expected.find('\n'), "file: tilde.sbd");
+  const std::string sound = "frame: sound\n";
+  expected.replace(expected.find(sound), sound.size(),
+                   "frame: unsound: end mark at offset 86: expected '>' (0x3E), found '~' (0x7E)\n");
+  EXPECT_EQ(run.out, expected);
+}
+
+TEST_F(Inspect, SizesCountedInWords) {
+  write_file(dir / "empty.sbd", "");
+  write_file(dir / "one.sbd", "X");
+  const ProgramRun run = inspect({"empty.sbd", "one.sbd"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "file: empty.sbd\nsize: 0 bytes\n"
+            "frame: unsound: start mark at offset 0: expected 'X' (0x58), found end of file\npayload: not located\n"
+            "\nfile: one.sbd\nsize: 1 byte\n"
+            "frame: unsound: size: expected at least 7 bytes, found 1\npayload: not located\n");
+}
+
+// A file longer than the largest message is judged by its size alone; no
+// more than one byte past that size is read.
+TEST_F(Inspect, AFileTooLargeToBeAMessage) {
+  const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  const std::string message = read_file(dir / "mission.0.sbd");
+  write_file(dir / "271.sbd", message + std::string(271 - message.size(), ' '));
+  write_file(dir / "large.sbd", message + std::string(1 << 20, ' '));
+  const ProgramRun run = inspect({"271.sbd", "large.sbd", "/dev/zero"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "file: 271.sbd\nsize: 271 bytes\n"
+            "frame: unsound: size: expected at most 270 bytes, found 271\npayload: not located\n"
+            "\nfile: large.sbd\nsize: 1048663 bytes\n"
+            "frame: unsound: size: expected at most 270 bytes, found 1048663\npayload: not located\n"
+            "\nfile: /dev/zero\nsize: more than 270 bytes\n"
+            "frame: unsound: size: expected at most 270 bytes, found more\npayload: not located\n");
+}
+
+TEST_F(Inspect, FileNamesAreShownWithControlCharactersEscaped) {
+  const ProgramRun run = inspect({"a\x1b[2J\nfile: b.sbd"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "file: a\\x1b[2J\\nfile: b.sbd\nunreadable: No such file or directory (os error 2)\n");
+}
+
+// The interpreter's report is set aside in memory: neither a closed
+// standard output nor a temporary folder that cannot be used changes what
+// is checked, and output that cannot be written still fails the run.
+TEST_F(Inspect, TheReportNeedsNoDescriptorAndNoScratchFile) {
+  const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  write_file(dir / "not_a_folder", "");
+  const ProgramRun checked = inspect({"mission.0.sbd"}, {.env = {{"TMPDIR", (dir / "not_a_folder").string()}}});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out, kMissionReport);
+
+  const ProgramRun closed = inspect({"mission.0.sbd"}, {.stdout_closed = true});
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.err, "Application error: Bad file descriptor (os error 9)\n");
 }
 
 TEST_F(Inspect, UnwritableOutputIsNotASuccess) {

@@ -53,9 +53,23 @@ TEST(LintProgram, UsageErrors) {
   expect_usage_error(sondrel_lint({"--commands", "MIS", "a.txt"}), 2, "--commands takes no command file", kUsage);
   expect_usage_error(sondrel_lint({"-o", "out", "a.txt", "b.txt"}), 2,
                      "-o names the SBD files of one command file: give exactly one file", kUsage);
+  // Every letter of a cluster must be a switch, up to one that takes a value.
+  expect_usage_error(sondrel_lint({"-c0", "a.txt"}), 2, "The following argument was not expected: -0", kUsage);
   const ProgramRun format = sondrel_lint({"--format=xml", "a.txt"});
   EXPECT_EQ(format.status, 2);
   EXPECT_EQ(format.out, "");
+}
+
+TEST(LintProgram, AValueMayFollowItsOptionLetterInTheSameArgument) {
+  TempDir dir;
+  write_file(dir / "mission.txt", "MPS 2\n");
+  write_file(dir / "-9.1.sbd", "");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-co-9", "mission.txt"},
+                                               {"-c", "-o", "-9", "mission.txt"}}) {
+    const ProgramRun run = sondrel_lint(args, {.cwd = dir.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.contains("-9.1.sbd is left from an earlier, longer run")) << run.out;
+  }
 }
 
 TEST(LintProgram, WarnsAboutSbdFilesLeftFromALongerRun) {

@@ -102,13 +102,19 @@ TEST_F(SbdFiles, OverwritesWholeAndLeavesHigherIndicesAlone) {
 }
 
 TEST_F(SbdFiles, NewFilesTakeTheDefaultPermissionsLessTheUmask) {
-  const mode_t previous = ::umask(027);  // inherited by the program
-  const ProgramRun run = this->run("MPS 2\n", {"cmds.txt", "out"});
-  ::umask(previous);
-  ASSERT_EQ(run.status, 0) << run.err;
-  struct stat status {};
-  ASSERT_EQ(::stat((dir / "out.0.sbd").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  // Under 000 only 0666 itself passes; 002 tells 0666 from 0664 and 0644.
+  for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{000, 0666}, {002, 0664}, {027, 0640}}) {
+    for (const std::string road : {"", "-n"}) {
+      fs::remove(dir / "out.0.sbd");
+      const mode_t previous = ::umask(mask);  // inherited by the program
+      const ProgramRun run = this->run("MPS 2\n", {"cmds.txt", "out", road == "-n" ? "-n" : "-c"});
+      ::umask(previous);
+      ASSERT_EQ(run.status, 0) << run.err;
+      struct stat status {};
+      ASSERT_EQ(::stat((dir / "out.0.sbd").c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 0777, mode) << "umask " << std::oct << mask << " " << road;
+    }
+  }
 }
 
 TEST_F(SbdFiles, EmptyOutputNameGivesHiddenFilesInTheWorkingDirectory) {
@@ -143,12 +149,12 @@ TEST_F(SbdFiles, EncoderErrorsWriteNoFile) {
 TEST_F(SbdFiles, MissingOutputDirectory) {
   const ProgramRun checked = run("MPS 2\n", {"cmds.txt", "no/such/out"});
   EXPECT_EQ(checked.status, 101);
-  EXPECT_EQ(checked.err, "Open failed: No such file or directory (os error 2)\n");
+  EXPECT_EQ(checked.err, "Open failed: No such file or directory (os error 2): no/such/out.0.sbd\n");
   EXPECT_FALSE(checked.out.contains("new file created"));
 
   const ProgramRun unchecked = run("MPS 2\n", {"-n", "cmds.txt", "no/such/out"});
   EXPECT_EQ(unchecked.status, 1);
-  EXPECT_EQ(unchecked.err, "Application error: No such file or directory (os error 2)\n");
+  EXPECT_EQ(unchecked.err, "Application error: No such file or directory (os error 2): no/such/out.0.sbd\n");
 }
 
 TEST_F(SbdFiles, DirectoryInTheWayOfASecondFile) {
@@ -157,14 +163,14 @@ TEST_F(SbdFiles, DirectoryInTheWayOfASecondFile) {
   fs::create_directory(dir / "out.1.sbd");
   const ProgramRun checked = run(content, {"cmds.txt", "out"});
   EXPECT_EQ(checked.status, 101);
-  EXPECT_EQ(checked.err, "Open failed: Is a directory (os error 21)\n");
+  EXPECT_EQ(checked.err, "Open failed: Is a directory (os error 21): out.1.sbd\n");
   EXPECT_TRUE(checked.out.ends_with("new file created: out.0.sbd\n"));
   EXPECT_EQ(read_file(dir / "out.0.sbd").size(), 266u);
 
   fs::remove(dir / "out.0.sbd");
   const ProgramRun unchecked = run(content, {"-n", "cmds.txt", "out"});
   EXPECT_EQ(unchecked.status, 1);
-  EXPECT_EQ(unchecked.err, "Application error: Is a directory (os error 21)\n");
+  EXPECT_EQ(unchecked.err, "Application error: Is a directory (os error 21): out.1.sbd\n");
   EXPECT_EQ(read_file(dir / "out.0.sbd").size(), 266u);
 }
 
@@ -175,15 +181,82 @@ TEST_F(SbdFiles, FullDiskStopsAtTheFileThatDoesNotFit) {
   options.file_size_limit = 100;
   const ProgramRun checked = run(content, {"cmds.txt", "out"}, options);
   EXPECT_EQ(checked.status, 101);
-  EXPECT_EQ(checked.err, "Write failed: File too large (os error 27)\n");
+  EXPECT_EQ(checked.err, "Write failed: File too large (os error 27): out.1.sbd\n");
   EXPECT_TRUE(checked.out.ends_with("new file created: out.0.sbd\n")) << checked.out;
   EXPECT_EQ(read_file(dir / "out.0.sbd"), std::string("X\x00\x05MPS 2$9?>", 12));
   EXPECT_EQ(read_file(dir / "out.1.sbd").size(), 100u);  // left as far as it was written
 
   const ProgramRun unchecked = run(content, {"-n", "cmds.txt", "unchecked"}, options);
   EXPECT_EQ(unchecked.status, 1);
-  EXPECT_EQ(unchecked.err, "Application error: File too large (os error 27)\n");
+  EXPECT_EQ(unchecked.err, "Application error: File too large (os error 27): unchecked.1.sbd\n");
   EXPECT_EQ(read_file(dir / "unchecked.0.sbd"), std::string("X\x00\x05MPS 2$9?>", 12));
+}
+
+// Before the first SBD file is opened, every file the run would write is
+// compared with the input: the same file under any name stops the run, and
+// nothing is written.
+TEST_F(SbdFiles, TheInputIsNeverOverwritten) {
+  std::string two_messages;
+  for (int i = 0; i < 30; ++i) two_messages += "MIS 1 500\n";
+  struct Case {
+    std::string input;     // the command file, named as an SBD file of the run
+    std::string content;
+    std::string link;      // another name for it, given as the SBD file; none when empty
+    bool symbolic = false;
+  };
+  for (const Case& c : {
+           Case{"plan.0.sbd", "MPS 2\n", ""},
+           // The second file would be the input: not even the first is written.
+           Case{"plan.1.sbd", two_messages, ""},
+           Case{"cmds.txt", "MPS 2\n", "plan.0.sbd"},
+           Case{"cmds.txt", "MPS 2\n", "plan.0.sbd", true},
+       }) {
+    for (const std::string road : {"", "-n"}) {
+      TempDir scratch;
+      write_file(scratch / c.input, c.content);
+      if (c.symbolic) {
+        fs::create_symlink(c.input, scratch / c.link);
+      } else if (!c.link.empty()) {
+        fs::create_hard_link(scratch / c.input, scratch / c.link);
+      }
+      const std::string clash = c.link.empty() ? c.input : c.link;
+      std::vector<std::string> args{c.input, "plan"};
+      if (!road.empty()) args.push_back(road);
+      const ProgramRun run = sondrel(args, {.cwd = scratch.path()});
+      if (road.empty()) {
+        EXPECT_EQ(run.status, 101) << c.input << " " << c.link;
+        EXPECT_EQ(run.err, "Open failed: the output file is the input file: " + clash + "\n");
+        EXPECT_FALSE(run.out.contains("new file created")) << run.out;
+      } else {
+        EXPECT_EQ(run.status, 1) << c.input << " " << c.link;
+        EXPECT_EQ(run.err, "Application error: the output file is the input file: " + clash + "\n");
+      }
+      EXPECT_EQ(read_file(scratch / c.input), c.content);
+      if (clash != "plan.0.sbd") {
+        EXPECT_FALSE(fs::exists(scratch / "plan.0.sbd"));
+      }
+    }
+  }
+}
+
+// Control characters in a file name are shown escaped, so that a name
+// cannot forge a line or restyle the terminal; the file itself keeps its
+// name.
+TEST_F(SbdFiles, FileNamesAreShownWithControlCharactersEscaped) {
+  const std::string name = "x\nnew file created: y\x1b[8m";
+  ProgramRun run = this->run("MPS 2\n", {"cmds.txt", name});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.ends_with("\nnew file created: x\\nnew file created: y\\x1b[8m.0.sbd\n")) << run.out;
+  EXPECT_TRUE(fs::exists(dir / (name + ".0.sbd")));
+
+  run = this->run("MPS 2\n", {"cmds.txt", "no\x1b[2J/out"});
+  EXPECT_EQ(run.err, "Open failed: No such file or directory (os error 2): no\\x1b[2J/out.0.sbd\n");
+  run = this->run("MPS 2\n", {"-n", "cmds.txt", "no\x9b/out"});
+  EXPECT_EQ(run.err, "Application error: No such file or directory (os error 2): no\\x9b/out.0.sbd\n");
+  for (const std::string road : {"-c", "-n"}) {
+    run = this->run("", {road, "in\t\x7f.txt"});
+    EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2): in\\t\\x7f.txt\n");
+  }
 }
 
 TEST_F(SbdFiles, MissingInputIsAFatalStopOnBothRoads) {
@@ -191,7 +264,7 @@ TEST_F(SbdFiles, MissingInputIsAFatalStopOnBothRoads) {
        {std::vector<std::string>{"absent.txt"}, std::vector<std::string>{"-n", "absent.txt"}}) {
     const ProgramRun run = this->run("", args);
     EXPECT_EQ(run.status, 101);
-    EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2)\n");
+    EXPECT_EQ(run.err, "failed to open file: No such file or directory (os error 2): absent.txt\n");
   }
 }
 

@@ -27,7 +27,11 @@ TEST(FaultText, NamesFieldPlaceExpectedAndFound) {
            Case{{FrameField::checksum_low, 20, '3', 0xFF},
                 "checksum digit (low half) at offset 20: expected '3' (0x33), found 0xFF"},
            Case{{FrameField::end_mark, 21, '>', ' '}, "end mark at offset 21: expected '>' (0x3E), found ' ' (0x20)"},
+           // The last printable byte and the first one past it.
+           Case{{FrameField::end_mark, 21, '>', '~'}, "end mark at offset 21: expected '>' (0x3E), found '~' (0x7E)"},
+           Case{{FrameField::end_mark, 21, '>', 0x7F}, "end mark at offset 21: expected '>' (0x3E), found 0x7F"},
            Case{{FrameField::maximum_size, 0, 270, 271}, "size: expected at most 270 bytes, found 271"},
+           Case{{FrameField::maximum_size, 0, 270, std::nullopt}, "size: expected at most 270 bytes, found more"},
            Case{{FrameField::payload_byte, 8, 0x7F, 0x80},
                 "payload byte at offset 8: expected 7-bit ASCII (at most 0x7F), found 0x80"},
        }) {

@@ -38,4 +38,12 @@ TEST(CommandLines, DropsCommentsAndEmptyLinesAndTrims) {
   }
 }
 
+// The list holds room for the commands, not for every line: a file of
+// blank lines must not reserve memory for commands it does not have.
+TEST(CommandLines, RoomForTheCommandsOnly) {
+  const Commands commands = command_lines(std::string(1 << 20, '\n') + "// plan\nMPS 2\n");
+  EXPECT_EQ(commands, Commands{"MPS 2"});
+  EXPECT_EQ(commands.capacity(), 1u);
+}
+
 }  // namespace

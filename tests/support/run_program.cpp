@@ -1,5 +1,6 @@
 #include "run_program.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -26,7 +27,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   TempDir capture;
   // Standard output comes back through a pipe, which a file-size limit
   // does not cut short; standard error, always short, through a file.
-  const bool capture_stdout = options.stdout_path.empty() && !options.stdout_broken_pipe;
+  const bool capture_stdout = options.stdout_path.empty() && !options.stdout_broken_pipe && !options.stdout_closed;
   int out_pipe[2] = {-1, -1};
   if (capture_stdout && ::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string err_path = (capture / "stderr").string();
@@ -54,6 +55,10 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       const rlimit limit{static_cast<rlim_t>(*options.file_size_limit), static_cast<rlim_t>(*options.file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
+    if (options.memory_limit) {
+      const rlimit limit{static_cast<rlim_t>(*options.memory_limit), static_cast<rlim_t>(*options.memory_limit)};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     ::dup2(open_or_die(options.stdin_path.empty() ? "/dev/null" : options.stdin_path, O_RDONLY), 0);
     if (options.ignore_sigpipe) std::signal(SIGPIPE, SIG_IGN);
     if (options.stdout_broken_pipe) {
@@ -61,10 +66,13 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       if (::pipe(pipe_ends) != 0) _exit(126);
       ::close(pipe_ends[0]);
       ::dup2(pipe_ends[1], 1);
+    } else if (options.stdout_closed) {
+      // Closed below, once standard error no longer needs a new descriptor.
     } else {
       ::dup2(capture_stdout ? out_pipe[1] : open_or_die(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC), 1);
     }
-    ::dup2(open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
+    ::dup2(options.stderr_into_stdout ? 1 : open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
+    if (options.stdout_closed) ::close(1);
     ::execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -77,6 +85,11 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       run.out.append(buffer, static_cast<std::size_t>(got));
+      // Only the new bytes, and the text's length before them, can complete it.
+      const std::string& leave_after = options.stdout_reader_leaves_after;
+      const std::size_t before = run.out.size() - static_cast<std::size_t>(got);
+      const std::size_t from = before - std::min(before, leave_after.size());
+      if (!leave_after.empty() && run.out.find(leave_after, from) != std::string::npos) break;
     }
     ::close(out_pipe[0]);
   }
@@ -84,7 +97,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  run.err = read_file(err_path);
+  if (!options.stderr_into_stdout) run.err = read_file(err_path);
   return run;
 }
 
