@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_escape.hpp"
 #include "catalogue.hpp"
 #include "fatal_stop.hpp"
 #include "json_output.hpp"
@@ -28,7 +29,7 @@ int list_commands(const Options& options) {
   } else if (const CommandRow* row = find_command(*options.commands)) {
     rows.push_back(*row);
   } else {
-    write_stderr("sondrel-lint: no command '" + *options.commands + "'" + suggestion_text(*options.commands) + "\n");
+    write_stderr("sondrel-lint: no command '" + control_escaped(*options.commands) + "'" + suggestion_text(*options.commands) + "\n");
     return kExitUsage;
   }
   if (options.format == Format::json) {
@@ -49,7 +50,7 @@ int lint_files(const Options& options) {
     const bool standard_input = file == kStandardInput;
     auto bytes = read_whole_file(standard_input ? "/dev/stdin" : file);
     if (!bytes) {
-      write_stderr("sondrel-lint: " + file + ": " + bytes.error().error.text() + "\n");
+      write_stderr("sondrel-lint: " + control_escaped(file) + ": " + bytes.error().error.text() + "\n");
       unreadable = true;
       continue;
     }

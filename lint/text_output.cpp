@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "byte_escape.hpp"
 #include "characters.hpp"
 #include "styling.hpp"
 
@@ -11,7 +12,8 @@ namespace {
 
 void append_diagnostic(std::string& out, const FileReport& report, const Diagnostic& d, bool colour,
                        std::string_view source_line) {
-  std::string where = report.file + ":";
+  // A file name is shown, never obeyed: its control characters are escaped.
+  std::string where = control_escaped(report.file) + ":";
   if (d.line > 0) where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
   const bool error = d.severity == Severity::error;
   out += styled(where, Style::bold, colour) + " " +
@@ -64,7 +66,7 @@ std::string render_text(const FileReport& report, bool colour) {
   std::string out;
   for (const Diagnostic& d : report.diagnostics) append_diagnostic(out, report, d, colour, d.line_text);
   if (report.plan_requested) {
-    const std::string lead = styled(report.file + ":", Style::bold, colour) + " ";
+    const std::string lead = styled(control_escaped(report.file) + ":", Style::bold, colour) + " ";
     if (!report.plan) {
       out += lead + "no SBD message: the file has an error that stops the batching\n";
     } else if (report.plan->empty()) {

@@ -29,6 +29,18 @@ TEST(LintProgram, ExitStatusSaysWhetherAnyFileHasAnError) {
   EXPECT_NE(missing.out.find("bad.txt:1:5: error:"), std::string::npos) << missing.out;
 }
 
+// A file name is shown, never obeyed: its control characters are escaped
+// wherever the linter prints it.
+TEST(LintProgram, FileNamesAreShownWithControlCharactersEscaped) {
+  TempDir dir;
+  const std::string name = "a\x1b[2J\nb.txt";
+  write_file(dir / name, "MPS 7\n");
+  const ProgramRun run = sondrel_lint({name, "c\rd.txt"}, {.cwd = dir.path()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.out.starts_with("a\\x1b[2J\\nb.txt:1:5: error: ")) << run.out;
+  EXPECT_EQ(run.err, "sondrel-lint: c\\rd.txt: No such file or directory (os error 2)\n");
+}
+
 TEST(LintProgram, WerrorReportsWarningsAsErrors) {
   TempDir dir;
   write_file(dir / "warned.txt", "PNB 1000\n");
