@@ -1,5 +1,9 @@
 #include "process_file.hpp"
 
+#include <array>
+#include <optional>
+
+#include "batch_encoding.hpp"
 #include "batching.hpp"
 #include "sbd_file.hpp"
 #include "text_file.hpp"
@@ -14,6 +18,16 @@ bool is_unchecked_comment(std::string_view line) {
   return first == '!' || first == '/' || first == ';';
 }
 
+// Calls `on_command` with each command of `text` on this road, in file
+// order, until it returns false.
+template <typename OnCommand>
+void for_each_unchecked_command(std::string_view text, OnCommand&& on_command) {
+  sondrel::for_each_line(text, [&](std::string_view line) {
+    if (line.empty() || is_unchecked_comment(line)) return true;
+    return on_command(line);
+  });
+}
+
 IoError conversion_error(ProcessingError error) {
   switch (error) {
     case ProcessingError::InvalidAscii:
@@ -24,13 +38,44 @@ IoError conversion_error(ProcessingError error) {
   return IoError::message(std::string(text(error)));
 }
 
+// The fault of the earliest batch of `text` that cannot be one message.
+std::optional<ProcessingError> first_batch_fault(std::string_view text) {
+  std::optional<ProcessingError> fault;
+  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
+    fault = batch_fault(batch);
+    return !fault;
+  });
+  for_each_unchecked_command(text, [&](std::string_view command) { return splitter.add(command); });
+  if (!fault) splitter.finish();
+  return fault;
+}
+
+// Encodes each batch of `text` in turn into one buffer and writes it to
+// its file before the next batch is formed. Every batch must be sound.
+std::expected<void, IoError> write_batches(std::string_view text, const std::string& output_name) {
+  std::array<std::uint8_t, kMessageCapacity> buffer;
+  std::size_t index = 0;
+  std::optional<IoError> failure;
+  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
+    const std::size_t size = encode_batch(batch, buffer);
+    auto written = sondrel::write_sbd_file(sondrel::sbd_file_name(output_name, index++),
+                                           std::span<const std::uint8_t>(buffer).first(size));
+    if (!written) failure = std::move(written.error().error);
+    return !failure;
+  });
+  for_each_unchecked_command(text, [&](std::string_view command) { return splitter.add(command); });
+  if (!failure) splitter.finish();
+  if (failure) return std::unexpected(std::move(*failure));
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> unchecked_command_lines(std::string_view text) {
   std::vector<std::string> commands;
-  sondrel::for_each_line(text, [&](std::string_view line) {
-    if (line.empty() || is_unchecked_comment(line)) return;
+  for_each_unchecked_command(text, [&](std::string_view line) {
     commands.emplace_back(line);
+    return true;
   });
   return commands;
 }
@@ -38,17 +83,12 @@ std::vector<std::string> unchecked_command_lines(std::string_view text) {
 std::expected<void, IoError> process_file(const std::string& input_path, const std::string& output_name) {
   auto text = sondrel::read_command_file(input_path);
   if (!text) return std::unexpected(std::move(text.error()));
-  std::vector<std::string> commands = unchecked_command_lines(*text);
-  *text = std::string();
-
-  auto messages = cmd_strings_to_xmsgs(std::move(commands));
-  if (!messages) return std::unexpected(conversion_error(messages.error()));
-
-  for (std::size_t index = 0; index < messages->size(); ++index) {
-    auto written = sondrel::write_sbd_file(sondrel::sbd_file_name(output_name, index), (*messages)[index]);
-    if (!written) return std::unexpected(std::move(written.error().error));
-  }
-  return {};
+  // The text is read once and walked twice: first every batch is judged, so
+  // that no file is written unless every message can be made; then each
+  // message is made and written in turn. Only the text and one message are
+  // held, never the list of commands or of messages.
+  if (const auto fault = first_batch_fault(*text)) return std::unexpected(conversion_error(*fault));
+  return write_batches(*text, output_name);
 }
 
 }  // namespace trevane
