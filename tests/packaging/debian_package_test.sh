@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it:
-# exactly the program, its gzipped manual page and its bash completion; the
-# right maintainer and dependencies; a program that runs.
+# exactly the programs, their gzipped manual pages and bash completions,
+# the documentation and the examples; the right maintainer and
+# dependencies; programs that run; and not one error or warning from
+# lintian.
 # Usage: debian_package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -18,11 +20,25 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
-expected=$'./usr/bin/sondrel\n./usr/bin/sondrel-inspect\n./usr/share/bash-completion/completions/sondrel\n./usr/share/bash-completion/completions/sondrel-inspect\n./usr/share/man/man1/sondrel-inspect.1.gz\n./usr/share/man/man1/sondrel.1.gz'
+examples=$(cd "$source_dir" && find examples -type f | sed 's|^|./usr/share/doc/sondrel/|')
+expected=$(LC_ALL=C sort <<EOF
+./usr/bin/sondrel
+./usr/bin/sondrel-inspect
+./usr/share/bash-completion/completions/sondrel
+./usr/share/bash-completion/completions/sondrel-inspect
+./usr/share/doc/sondrel/README.md
+./usr/share/doc/sondrel/changelog.gz
+./usr/share/doc/sondrel/copyright
+./usr/share/lintian/overrides/sondrel
+./usr/share/man/man1/sondrel-inspect.1.gz
+./usr/share/man/man1/sondrel.1.gz
+$examples
+EOF
+)
 [[ $files == "$expected" ]] || fail "contents are"$'\n'"$files"
 
 [[ $(dpkg-deb -f "$package" Package) == sondrel ]] || fail "package name"
-[[ $(dpkg-deb -f "$package" Maintainer) == "The sondrel developers" ]] || fail "maintainer"
+[[ $(dpkg-deb -f "$package" Maintainer) == "The sondrel developers <sondrel@example.org>" ]] || fail "maintainer"
 depends=$(dpkg-deb -f "$package" Depends)
 [[ $depends == *libc6* ]] || fail "Depends lacks libc6: $depends"
 
@@ -33,6 +49,14 @@ for program in sondrel sondrel-inspect; do
     cmp -s "$scratch/root/usr/share/bash-completion/completions/$program" "$source_dir/completion/$program.bash" ||
         fail "the packaged completion differs from completion/$program.bash"
 done
+cmp -s "$scratch/root/usr/share/doc/sondrel/README.md" "$source_dir/README.md" || fail "the packaged README differs"
+zcat "$scratch/root/usr/share/doc/sondrel/changelog.gz" | head -1 | grep -qF "sondrel ($(dpkg-deb -f "$package" Version))" ||
+    fail "the changelog's latest entry is not the package's version"
+
+# Every tag is shown; errors and warnings fail the test.
+lintian --info --display-experimental --pedantic --fail-on error,warning "$package" ||
+    fail "lintian found errors or warnings"
+
 version=$("$scratch/root/usr/bin/sondrel" --version) || fail "the packaged program does not run"
 [[ $version == "Sondrel $(dpkg-deb -f "$package" Version)" ]] || fail "version $version"
 version=$("$scratch/root/usr/bin/sondrel-inspect" --version) || fail "the packaged inspector does not run"
