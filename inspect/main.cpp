@@ -6,11 +6,15 @@
 #include "inspection.hpp"
 #include "standard_streams.hpp"
 #include "stdout_buffer.hpp"
+#include "styling.hpp"
 
 int main(int argc, char** argv) {
   sondrel::buffer_stdout();
   auto options = sondrel::parse_inspect_command_line(argc, argv);
   if (!options) return sondrel::finish_run(options.error());
-  const bool all_good = sondrel::inspect_files(options->files, options->colour);
+  // A verdict in colour drops its words; with styling off, -c keeps them, so
+  // a deprecated or rejected command never looks like a plain one.
+  const bool colour = options->colour && sondrel::styling_active();
+  const bool all_good = sondrel::inspect_files(options->files, colour);
   return sondrel::finish_run(all_good ? sondrel::kExitSuccess : sondrel::kExitFailure);
 }
