@@ -16,10 +16,19 @@ set(SONDREL_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/wasm/web/page CACHE PATH
     "The built browser page, installed under share/sondrel/web when it exists")
 install(DIRECTORY ${SONDREL_WEB_PAGE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/web OPTIONAL)
 
+# The documentation: the README, the example command files, the licence in
+# Debian's machine-readable form and the changelog.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
+              ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sondrel)
 set(CPACK_PACKAGE_VENDOR "The sondrel developers")
-set(CPACK_PACKAGE_CONTACT "The sondrel developers")
+set(CPACK_PACKAGE_CONTACT "The sondrel developers <sondrel@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "check profiling float command files and pack them into SBD messages")
 set(CPACK_PACKAGE_DESCRIPTION [[sondrel checks every command of a command file for an autonomous
 profiling float with the float's own console command interpreter, and
@@ -31,14 +40,15 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The sondrel developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The sondrel developers <sondrel@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is worked out from the libraries the programs link by
 # dpkg-shlibdeps: the C library alone, since the release build carries the
 # C++ runtime and fmt inside.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Debian keeps manual pages gzipped.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/gzip_man_pages.cmake)
+# Debian keeps manual pages and the changelog gzipped, and wants no
+# compiler identification in the programs.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_staging_tree.cmake)
 
 include(CPack)

@@ -9,6 +9,8 @@
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
+#include "counted.hpp"
+#include "file_numbering.hpp"
 #include "frame_fault_text.hpp"
 #include "interpreter_report.hpp"
 #include "standard_streams.hpp"
@@ -25,10 +27,6 @@ std::string judged(std::string_view word, Style style, bool colour) {
   return colour ? styled(word, style) : std::string(word);
 }
 
-std::string counted(std::size_t count, std::string_view noun) {
-  return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
-}
-
 // Each non-empty line of the interpreter's report, without its CR LF end;
 // the empty line that closes every report says nothing.
 void print_report(std::string_view report) {
@@ -43,15 +41,18 @@ void print_report(std::string_view report) {
 
 // Prints the verdict line of the command numbered `number`, and for a
 // rejected one the interpreter's report; true when accepted.
-bool inspect_command(std::size_t number, std::string_view command, bool colour) {
+bool inspect_command(std::size_t number, std::string_view command, bool colour, InspectionTally& tally) {
   const std::string key = fmt::format("command {}", number);
+  ++tally.commands;
   auto check = check_inspected_command(command);
   if (!check) {
     print_line(key, "not checked: " + check.error().text());
     return false;
   }
   print_line(key, verdict_text(escaped(command), check->status, colour));
+  if (check->status == STATUS_COMMAND_DEPRECATED) ++tally.deprecated;
   if (is_accepted(check->status)) return true;
+  ++tally.refused;
   print_report(check->report);
   return false;
 }
@@ -73,7 +74,8 @@ bool report_oversized(const std::string& path, bool colour) {
   return false;
 }
 
-bool inspect_file(const std::string& path, bool colour) {
+bool inspect_file(const std::string& path, bool colour, InspectionTally& tally) {
+  ++tally.files;
   print_line("file", styled(control_escaped(path), Style::bold));
   // One byte past the largest message tells a file too large, however
   // large it is, without reading the rest.
@@ -83,16 +85,17 @@ bool inspect_file(const std::string& path, bool colour) {
     return false;
   }
   if (bytes->size() > trevane::kMessageCapacity) return report_oversized(path, colour);
-  return inspect_message({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, colour);
+  return inspect_message({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, colour, tally);
 }
 
 }  // namespace
 
-bool inspect_message(std::span<const std::uint8_t> message, bool colour) {
+bool inspect_message(std::span<const std::uint8_t> message, bool colour, InspectionTally& tally) {
   print_line("size", counted(message.size(), "byte"));
   const auto fault = trevane::check_frame(message);
   print_line("frame", fault ? judged("unsound", Style::red, colour) + ": " + fault_text(*fault)
                             : judged("sound", Style::green, colour));
+  if (!fault) ++tally.sound_messages;
 
   const auto payload = trevane::locate_payload(message);
   if (!payload) {
@@ -102,16 +105,20 @@ bool inspect_message(std::span<const std::uint8_t> message, bool colour) {
   const auto commands = trevane::split_payload(*payload);
   print_line("payload", counted(payload->size(), "byte") + ", " + counted(commands.size(), "command"));
   bool all_accepted = true;
-  for (std::size_t i = 0; i < commands.size(); ++i) all_accepted &= inspect_command(i + 1, commands[i], colour);
+  for (std::size_t i = 0; i < commands.size(); ++i) all_accepted &= inspect_command(i + 1, commands[i], colour, tally);
   return !fault && all_accepted;
 }
 
 bool inspect_files(const std::vector<std::string>& paths, bool colour) {
   bool all_good = true;
+  InspectionTally tally;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (i != 0) write_stdout("\n");
-    all_good &= inspect_file(paths[i], colour);
+    all_good &= inspect_file(paths[i], colour, tally);
   }
+  write_stdout("\n");
+  for (const std::string& warning : file_numbering_warnings(paths)) print_line("warning", warning);
+  write_stdout(summary_line(tally) + "\n");
   return all_good;
 }
 

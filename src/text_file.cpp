@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "fatal_stop.hpp"
+#include "large_buffer.hpp"
 #include "unicode.hpp"
 
 namespace sondrel {
@@ -66,6 +67,7 @@ std::expected<std::string, ReadFailure> read_whole_file(const std::string& path)
     bool at_end = false;
     text.resize_and_overwrite(kept + room, [&](char* data, std::size_t size) {
       std::size_t filled = kept;
+      advise_huge_pages(data + kept, size - kept);
       while (filled < size) {
         const ssize_t got = ::read(file.get(), data + filled, size - filled);
         if (got < 0) {

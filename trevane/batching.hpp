@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <expected>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sbd_message.hpp"
@@ -39,10 +42,39 @@ class BatchCutter {
   bool empty_ = true;
 };
 
+// Forms the batches of a stream of commands, in order, and hands each to
+// `on_batch` as a span of the views it was given, once it is closed. The
+// viewed texts must outlive the batch they are in. `on_batch` returns false
+// to stop: then add() and finish() return false and no batch follows.
+template <typename OnBatch>
+class BatchSplitter {
+ public:
+  explicit BatchSplitter(OnBatch on_batch) : on_batch_(std::move(on_batch)) {}
+
+  bool add(std::string_view command) {
+    if (cutter_.opens_batch(command.size()) && !batch_.empty() && !close()) return false;
+    batch_.push_back(command);
+    return true;
+  }
+
+  // Closes the last batch, if it holds a command.
+  bool finish() { return batch_.empty() || close(); }
+
+ private:
+  bool close() {
+    const bool go_on = on_batch_(std::span<const std::string_view>(batch_));
+    batch_.clear();
+    return go_on;
+  }
+
+  OnBatch on_batch_;
+  std::vector<std::string_view> batch_;  // kept from batch to batch, so it grows only once
+  BatchCutter cutter_;
+};
+
 // The messages for `commands`, one per batch in order, or the error of the
-// earliest batch that cannot be encoded (then no message at all). The
-// commands are moved into their batches, never copied. An empty list gives
-// no message.
+// earliest batch that cannot be encoded (then no message at all). An empty
+// list gives no message.
 std::expected<std::vector<SbdMessage>, ProcessingError> cmd_strings_to_xmsgs(std::vector<std::string> commands);
 
 }  // namespace trevane

@@ -1,5 +1,9 @@
 #include "process_file.hpp"
 
+#include <array>
+#include <optional>
+
+#include "batch_encoding.hpp"
 #include "batching.hpp"
 #include "input_guard.hpp"
 #include "sbd_file.hpp"
@@ -15,6 +19,16 @@ bool is_unchecked_comment(std::string_view line) {
   return first == '!' || first == '/' || first == ';';
 }
 
+// Calls `on_command` with each command of `text` on this road, in file
+// order, until it returns false.
+template <typename OnCommand>
+void for_each_unchecked_command(std::string_view text, OnCommand&& on_command) {
+  sondrel::for_each_line(text, [&](std::string_view line) {
+    if (line.empty() || is_unchecked_comment(line)) return true;
+    return on_command(line);
+  });
+}
+
 IoError conversion_error(ProcessingError error) {
   switch (error) {
     case ProcessingError::InvalidAscii:
@@ -25,13 +39,51 @@ IoError conversion_error(ProcessingError error) {
   return IoError::message(std::string(text(error)));
 }
 
+// What the first walk over `text` finds: the fault of the earliest batch
+// that cannot be one message, or else how many messages the text makes.
+struct BatchSurvey {
+  std::optional<ProcessingError> fault;
+  std::size_t messages = 0;
+};
+
+BatchSurvey survey_batches(std::string_view text) {
+  BatchSurvey survey;
+  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
+    survey.fault = batch_fault(batch);
+    ++survey.messages;
+    return !survey.fault;
+  });
+  for_each_unchecked_command(text, [&](std::string_view command) { return splitter.add(command); });
+  if (!survey.fault) splitter.finish();
+  return survey;
+}
+
+// Encodes each batch of `text` in turn into one buffer and writes it to
+// its file before the next batch is formed. Every batch must be sound.
+std::expected<void, IoError> write_batches(std::string_view text, const std::string& output_name) {
+  std::array<std::uint8_t, kMessageCapacity> buffer;
+  std::size_t index = 0;
+  std::optional<IoError> failure;
+  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
+    const std::size_t size = encode_batch(batch, buffer);
+    const std::string path = sondrel::sbd_file_name(output_name, index++);
+    auto written = sondrel::write_sbd_file(path, std::span<const std::uint8_t>(buffer).first(size));
+    if (!written) failure = written.error().error.about(path);
+    return !failure;
+  });
+  for_each_unchecked_command(text, [&](std::string_view command) { return splitter.add(command); });
+  if (!failure) splitter.finish();
+  if (failure) return std::unexpected(std::move(*failure));
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> unchecked_command_lines(std::string_view text) {
   std::vector<std::string> commands;
-  sondrel::for_each_line(text, [&](std::string_view line) {
-    if (line.empty() || is_unchecked_comment(line)) return;
+  for_each_unchecked_command(text, [&](std::string_view line) {
     commands.emplace_back(line);
+    return true;
   });
   return commands;
 }
@@ -43,21 +95,16 @@ std::expected<void, IoError> process_file(const std::string& input_path, const s
     const IoError& error = text.error();
     return std::unexpected(error.error_number() != 0 ? error.about(input_path) : error);
   }
-  std::vector<std::string> commands = unchecked_command_lines(*text);
-  *text = std::string();
-
-  auto messages = cmd_strings_to_xmsgs(std::move(commands));
-  if (!messages) return std::unexpected(conversion_error(messages.error()));
-
-  if (auto spared = sondrel::check_input_is_spared(input_path, output_name, messages->size()); !spared) {
+  // The text is read once and walked twice: first every batch is judged, so
+  // that no file is written unless every message can be made; then each
+  // message is made and written in turn. Only the text and one message are
+  // held, never the list of commands or of messages.
+  const BatchSurvey survey = survey_batches(*text);
+  if (survey.fault) return std::unexpected(conversion_error(*survey.fault));
+  if (auto spared = sondrel::check_input_is_spared(input_path, output_name, survey.messages); !spared) {
     return std::unexpected(std::move(spared.error()));
   }
-  for (std::size_t index = 0; index < messages->size(); ++index) {
-    const std::string path = sondrel::sbd_file_name(output_name, index);
-    auto written = sondrel::write_sbd_file(path, (*messages)[index]);
-    if (!written) return std::unexpected(written.error().error.about(path));
-  }
-  return {};
+  return write_batches(*text, output_name);
 }
 
 }  // namespace trevane

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <expected>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sbd_message.hpp"
@@ -14,8 +16,11 @@ namespace trevane {
 // The message whose payload is the batch's commands joined by ";".
 // InvalidAscii when any byte is 0x80 or above (examined in batch order,
 // before size), InputTooLarge when the payload would exceed 263 bytes. The
-// message buffer is allocated once with room for 270 bytes and never
-// written past them; no partial message is ever returned.
+// message is built in a fixed buffer of 270 bytes, never written past it,
+// and returned at its exact size; no partial message is ever returned.
 std::expected<SbdMessage, ProcessingError> vec_to_xmsg(std::vector<std::string> batch);
+
+// The same for a batch of views.
+std::expected<SbdMessage, ProcessingError> encode_message(std::span<const std::string_view> batch);
 
 }  // namespace trevane

@@ -1,5 +1,6 @@
 // sondrel-inspect on the files sondrel writes, on damaged and unreadable
 // ones, and its command line.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ TEST_F(Inspect, TheExampleMissionAsSondrelWritesItIsSound) {
   ASSERT_EQ(written.status, 0) << written.err;
   const ProgramRun run = inspect({"mission.0.sbd"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, kMissionReport);
+  EXPECT_EQ(run.out, kMissionReport + "\nsummary: 1 file, 1 message sound, 9 commands, 0 deprecated, 0 refused\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -65,6 +66,7 @@ TEST_F(Inspect, EveryFileOfALongPlanInOrder) {
   for (int i = 0; i < 26; ++i) expected += command_line(i + 1, "Verified MIS 1 " + std::to_string(100 + i));
   expected += "\nfile: plan.1.sbd\nsize: 46 bytes\nframe: sound\npayload: 39 bytes, 4 commands\n";
   for (int i = 26; i < 30; ++i) expected += command_line(i - 25, "Verified MIS 1 " + std::to_string(100 + i));
+  expected += "\nsummary: 2 files, 2 messages sound, 30 commands, 0 deprecated, 0 refused\n";
   EXPECT_EQ(run.out, expected);
 }
 
@@ -102,7 +104,9 @@ TEST_F(Inspect, DamagedFilesAreUnsoundAndTheRestIsStillInspected) {
             "file: missing.sbd\n"
             "unreadable: No such file or directory (os error 2)\n"
             "\n" +
-                kMissionReport);
+                kMissionReport +
+                "\n"
+                "summary: 4 files, 1 message sound, 18 commands, 0 deprecated, 1 refused\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -126,7 +130,9 @@ TEST_F(Inspect, RejectedCommandsShowTheInterpretersReport) {
             "command 5: Invalid Command: MPS\\t2\n"
             "report: Command Not Found - Enter '?' for a command list\n"
             "command 6: Verified MPS 2\n"
-            "command 7: Verified MIS 1 500\n");
+            "command 7: Verified MIS 1 500\n"
+            "\n"
+            "summary: 1 file, 1 message sound, 7 commands, 1 deprecated, 3 refused\n");
 }
 
 TEST_F(Inspect, ColourFollowsTheStylingRule) {
@@ -143,13 +149,47 @@ TEST_F(Inspect, ColourFollowsTheStylingRule) {
             "command 1: \x1b[32mMPS 2\x1b[0m\n"
             "command 2: Invalid Command: \x1b[31mXYZ\x1b[0m\n"
             "report: Command Not Found - Enter '?' for a command list\n"
-            "command 3: \x1b[33mSAP 100\x1b[0m\n");
-  // Into a pipe, -c leaves the bare commands, as sondrel -c does.
-  const ProgramRun plain = inspect({"sent.0.sbd", "-c"});
-  EXPECT_EQ(plain.out,
-            "file: sent.0.sbd\nsize: 24 bytes\nframe: sound\npayload: 17 bytes, 3 commands\n"
-            "command 1: MPS 2\ncommand 2: Invalid Command: XYZ\n"
-            "report: Command Not Found - Enter '?' for a command list\ncommand 3: SAP 100\n");
+            "command 3: \x1b[33mSAP 100\x1b[0m\n"
+            "\n"
+            "summary: 1 file, 1 message sound, 3 commands, 1 deprecated, 1 refused\n");
+  // With styling off, -c keeps the verdict words: a deprecated command must
+  // never look like a plain one.
+  const std::string plain_report =
+      "file: sent.0.sbd\nsize: 24 bytes\nframe: sound\npayload: 17 bytes, 3 commands\n"
+      "command 1: Verified MPS 2\ncommand 2: Invalid Command: XYZ\n"
+      "report: Command Not Found - Enter '?' for a command list\ncommand 3: Verified [DEPRECATED] SAP 100\n"
+      "\nsummary: 1 file, 1 message sound, 3 commands, 1 deprecated, 1 refused\n";
+  RunOptions no_color;
+  no_color.env = {{"NO_COLOR", ""}};
+  for (const RunOptions& options : {RunOptions{}, no_color}) {
+    EXPECT_EQ(inspect({"sent.0.sbd", "-c"}, options).out, plain_report);
+  }
+}
+
+// The files of one output name with numbers missing below the highest: the
+// gap, and the files past it, which an earlier, longer run may have left.
+TEST_F(Inspect, WarnsAboutAGapInTheNumbersOfOneOutputName) {
+  std::string commands;
+  for (int i = 0; i < 60; ++i) commands += "MIS 1 " + std::to_string(100 + i) + "\n";
+  write_with_sondrel(commands, "plan");  // plan.0.sbd to plan.2.sbd
+  write_with_sondrel("MPS 2\n", "other");
+  std::filesystem::copy_file(dir / "plan.0.sbd", dir / "plan.7.sbd");
+  std::filesystem::remove(dir / "plan.1.sbd");
+
+  const ProgramRun run = inspect({"plan.0.sbd", "other.0.sbd", "plan.2.sbd", "plan.7.sbd"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string tail =
+      "\n"
+      "warning: plan.*.sbd: no file numbered 1, 3 to 6 among the files given\n"
+      "warning: plan.*.sbd: 2 files numbered past a gap, perhaps left over from an earlier, longer run: "
+      "plan.2.sbd, plan.7.sbd\n"
+      "summary: 4 files, 4 messages sound, 61 commands, 0 deprecated, 0 refused\n";
+  ASSERT_GE(run.out.size(), tail.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+
+  // Numbers without a gap: no warning.
+  const ProgramRun complete = inspect({"plan.0.sbd", "plan.2.sbd", "plan.1.sbd"});
+  EXPECT_EQ(complete.out.find("warning:"), std::string::npos) << complete.out;
 }
 
 const std::string kUsage = "USAGE:\n    sondrel-inspect [FLAGS] <file>...\n";

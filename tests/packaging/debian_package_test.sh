@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it:
-# exactly the program, its gzipped manual page and its bash completion, and
-# the browser page when it was built; the right maintainer and
-# dependencies; a program that runs.
+# exactly the programs, their gzipped manual pages and bash completions,
+# the documentation and the examples, and the browser page when it was
+# built; the right maintainer and dependencies; programs that run; and not
+# one error or warning from lintian.
 # Usage: debian_package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -19,7 +20,25 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
-expected=$'./usr/bin/sondrel\n./usr/bin/sondrel-inspect\n./usr/bin/sondrel-lint\n./usr/share/bash-completion/completions/sondrel\n./usr/share/bash-completion/completions/sondrel-inspect\n./usr/share/bash-completion/completions/sondrel-lint\n./usr/share/man/man1/sondrel-inspect.1.gz\n./usr/share/man/man1/sondrel-lint.1.gz\n./usr/share/man/man1/sondrel.1.gz\n./usr/share/man/man7/sondrel-commands.7.gz'
+examples=$(cd "$source_dir" && find examples -type f | sed 's|^|./usr/share/doc/sondrel/|')
+expected=$(LC_ALL=C sort <<EOF
+./usr/bin/sondrel
+./usr/bin/sondrel-inspect
+./usr/bin/sondrel-lint
+./usr/share/bash-completion/completions/sondrel
+./usr/share/bash-completion/completions/sondrel-inspect
+./usr/share/bash-completion/completions/sondrel-lint
+./usr/share/doc/sondrel/README.md
+./usr/share/doc/sondrel/changelog.gz
+./usr/share/doc/sondrel/copyright
+./usr/share/lintian/overrides/sondrel
+./usr/share/man/man1/sondrel-inspect.1.gz
+./usr/share/man/man1/sondrel-lint.1.gz
+./usr/share/man/man1/sondrel.1.gz
+./usr/share/man/man7/sondrel-commands.7.gz
+$examples
+EOF
+)
 web_page=$(sed -n 's/^SONDREL_WEB_PAGE_DIR:PATH=//p' "$build/CMakeCache.txt")
 web_files=(index.html sondrel-web.js style.css)
 if [[ -n $web_page && -d $web_page ]]; then
@@ -29,7 +48,7 @@ fi
 [[ $files == "$expected" ]] || fail "contents are"$'\n'"$files"
 
 [[ $(dpkg-deb -f "$package" Package) == sondrel ]] || fail "package name"
-[[ $(dpkg-deb -f "$package" Maintainer) == "The sondrel developers" ]] || fail "maintainer"
+[[ $(dpkg-deb -f "$package" Maintainer) == "The sondrel developers <sondrel@example.org>" ]] || fail "maintainer"
 depends=$(dpkg-deb -f "$package" Depends)
 [[ $depends == *libc6* ]] || fail "Depends lacks libc6: $depends"
 
@@ -46,6 +65,14 @@ if [[ -n $web_page && -d $web_page ]]; then
             fail "the packaged page's $file differs from the built one"
     done
 fi
+cmp -s "$scratch/root/usr/share/doc/sondrel/README.md" "$source_dir/README.md" || fail "the packaged README differs"
+zcat "$scratch/root/usr/share/doc/sondrel/changelog.gz" | head -1 | grep -qF "sondrel ($(dpkg-deb -f "$package" Version))" ||
+    fail "the changelog's latest entry is not the package's version"
+
+# Every tag is shown; errors and warnings fail the test.
+lintian --info --display-experimental --pedantic --fail-on error,warning "$package" ||
+    fail "lintian found errors or warnings"
+
 version=$("$scratch/root/usr/bin/sondrel" --version) || fail "the packaged program does not run"
 [[ $version == "Sondrel $(dpkg-deb -f "$package" Version)" ]] || fail "version $version"
 zcat "$scratch/root/usr/share/man/man7/sondrel-commands.7.gz" | grep -q '^\.B PNB$' ||

@@ -17,9 +17,11 @@ constexpr int kRows = 300;
 
 // Row r is named by two letters from r and an "X" ("AAX", "ABX", ...), with
 // three exceptions past row 256: a one-letter and a two-letter name, and a
-// repeat of row 10's name.
+// repeat of row 10's name; and two among the first 256 rows, which the
+// lookup indexes: a four-letter name, which no line can match, and a repeat
+// of row 5's name.
 struct Names {
-  char text[kRows][4];
+  char text[kRows][5];
 };
 
 constexpr Names make_names() {
@@ -32,6 +34,8 @@ constexpr Names make_names() {
   names.text[270][1] = names.text[270][2] = '\0';  // "K" alone
   names.text[280][2] = '\0';                       // "KU"
   for (int i = 0; i < 4; ++i) names.text[290][i] = names.text[10][i];
+  names.text[100][3] = 'Y';  // "DWXY"
+  for (int i = 0; i < 4; ++i) names.text[200][i] = names.text[5][i];
   return names;
 }
 
@@ -77,7 +81,7 @@ int found_row(const std::string& mnemonic) {
 
 TEST(LongTable, EveryRowIsFoundByItsName) {
   for (int r = 0; r < kRows; ++r) {
-    if (r == 290) continue;  // its name is row 10's
+    if (r == 290 || r == 200 || r == 100) continue;  // a repeated name, and the four-letter one
     EXPECT_EQ(process(std::string(kNames.text[r]) + " " + std::to_string(r)), STATUS_OK) << r;
   }
 }
@@ -89,6 +93,14 @@ TEST(LongTable, RowsPastThePackedWordsFollowTheSameRule) {
   EXPECT_EQ(found_row("LNX"), 299);
   EXPECT_EQ(found_row("KUX"), -1);  // row 280's name was cut to "KU"
   EXPECT_EQ(found_row("KA"), -1);
+}
+
+TEST(LongTable, IndexedRowsFindTheFirstOfARepeatedName) {
+  EXPECT_EQ(found_row("AFX"), 5);  // row 200 repeats it
+  EXPECT_EQ(found_row("afx"), 5);
+  EXPECT_EQ(found_row("DWX"), -1);  // row 100 is "DWXY"
+  EXPECT_EQ(found_row("HRX"), 199);  // the neighbours of the repeat are still themselves
+  EXPECT_EQ(found_row("HTX"), 201);
 }
 
 }  // namespace

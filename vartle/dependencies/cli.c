@@ -79,15 +79,26 @@ static uint8_t cli_command_ready;
 /* Where cli_Output_Message formats its text. */
 static uint8_t cli_xmt_buffer[CLI_XMT_BUFFER_SIZE];
 
-/* Each row's mnemonic packed into one word, in table order, collected on the
- * first lookup: a mnemonic of at most three characters is its characters in
- * the low three bytes, zero-padded, so two mnemonics are equal exactly when
- * their words are. The walk compares these words, which lie side by side,
- * instead of following each row's pointer; rows past CLI_KEY_ROWS are
- * walked directly. */
+/* The lookup index, built on the first lookup. Each row's mnemonic is
+ * packed into one word: a mnemonic of at most three characters is its
+ * characters in the low three bytes, zero-padded, so two mnemonics are equal
+ * exactly when their words are. The words of the first CLI_KEY_ROWS rows are
+ * kept in table order, and an open-addressed hash over them, with linear
+ * probing, holds for each distinct word the number of its earliest row plus
+ * one (0: an empty slot). A lookup probes the hash; a word not found there
+ * is looked for in the rows past CLI_KEY_ROWS by a direct walk, so every
+ * table gives the first row in table order whose mnemonic equals the
+ * line's. */
 #define CLI_KEY_ROWS 256u
 #define CLI_KEY_NEVER 0xFFFFFFFFu /* for a row whose mnemonic is longer than three characters */
+#define CLI_HASH_BITS 9u
+#define CLI_HASH_SLOTS (1u << CLI_HASH_BITS)      /* at most half full */
+#define CLI_HASH_MULTIPLIER 0x9E3779B1u           /* spreads the three bytes over the top bits */
+#if CLI_HASH_SLOTS < (2u * CLI_KEY_ROWS)
+#error "the lookup hash needs two slots per indexed row"
+#endif
 static uint32_t cli_row_keys[CLI_KEY_ROWS];
+static uint16_t cli_hash_rows[CLI_HASH_SLOTS];
 static uint16_t cli_key_rows;
 static uint8_t cli_keys_collected;
 
@@ -203,39 +214,66 @@ static uint32_t cli_Mnemonic_Key(const char *mnemonic)
     return key;
 }
 
+static uint32_t cli_Hash_Slot(uint32_t key)
+{
+    return (uint32_t)(key * CLI_HASH_MULTIPLIER) >> (32u - CLI_HASH_BITS);
+}
+
+/* The slot that holds `key`, or the empty slot where it would go. */
+static uint32_t cli_Hash_Probe(uint32_t key)
+{
+    uint32_t slot = cli_Hash_Slot(key);
+
+    while ((cli_hash_rows[slot] != 0u) && (cli_row_keys[cli_hash_rows[slot] - 1u] != key))
+    {
+        slot = (slot + 1u) & (CLI_HASH_SLOTS - 1u);
+    }
+    return slot;
+}
+
 static void cli_Row_Keys_Collect(void)
 {
     uint16_t row = 0u;
 
     while ((row < CLI_KEY_ROWS) && (command_table[row].mnemonic != NULL))
     {
-        cli_row_keys[row] = cli_Mnemonic_Key(command_table[row].mnemonic);
+        const uint32_t key = cli_Mnemonic_Key(command_table[row].mnemonic);
+
+        cli_row_keys[row] = key;
+        if (key != CLI_KEY_NEVER)
+        {
+            const uint32_t slot = cli_Hash_Probe(key);
+
+            /* A slot already taken by this word keeps its earlier row. */
+            if (cli_hash_rows[slot] == 0u)
+            {
+                cli_hash_rows[slot] = (uint16_t)(row + 1u);
+            }
+        }
         row++;
     }
     cli_key_rows = row;
     cli_keys_collected = 1u;
 }
 
-/* Linear walk in table order with whole-string comparison: the first row
- * whose mnemonic equals the line's (at most three characters) is the
- * command. */
+/* The first row in table order whose mnemonic equals the line's (at most
+ * three characters): from the hash for the indexed rows, else by a walk
+ * over the rows past them. */
 static uint8_t cli_Command_Find(const char *mnemonic, uint16_t *cmd_index)
 {
     const uint32_t key = cli_Mnemonic_Key(mnemonic);
     const cmd_entry_t *entry;
-    uint16_t row;
+    uint32_t slot;
 
     if (cli_keys_collected == 0u)
     {
         cli_Row_Keys_Collect();
     }
-    for (row = 0u; row < cli_key_rows; row++)
+    slot = cli_Hash_Probe(key);
+    if (cli_hash_rows[slot] != 0u)
     {
-        if (cli_row_keys[row] == key)
-        {
-            *cmd_index = row;
-            return 1u;
-        }
+        *cmd_index = (uint16_t)(cli_hash_rows[slot] - 1u);
+        return 1u;
     }
     for (entry = command_table + cli_key_rows; entry->mnemonic != NULL; entry++)
     {

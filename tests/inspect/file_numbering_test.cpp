@@ -1,0 +1,45 @@
+// The inspector's warnings about the numbers of the SBD files it is given.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "file_numbering.hpp"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(FileNumbering, WarnsAboutGapsAndTheFilesPastThem) {
+  struct Case {
+    Strings paths;
+    Strings warnings;
+  };
+  const std::string left_over = " past a gap, perhaps left over from an earlier, longer run: ";
+  for (const Case& c : {
+           Case{{"p.0.sbd", "p.1.sbd", "p.2.sbd"}, {}},
+           Case{{"p.2.sbd", "p.0.sbd", "p.1.sbd", "p.1.sbd"}, {}},  // any order, repeats
+           Case{{"p.0.sbd", "p.2.sbd"},
+                {"p.*.sbd: no file numbered 1 among the files given", "p.*.sbd: 1 file numbered" + left_over + "p.2.sbd"}},
+           Case{{"p.1.sbd", "p.2.sbd"},
+                {"p.*.sbd: no file numbered 0 among the files given",
+                 "p.*.sbd: 2 files numbered" + left_over + "p.1.sbd, p.2.sbd"}},
+           Case{{"out/a.txt.0.sbd", "out/a.txt.10.sbd", "out/a.txt.3.sbd", "out/a.txt.4.sbd"},
+                {"out/a.txt.*.sbd: no file numbered 1 to 2, 5 to 9 among the files given",
+                 "out/a.txt.*.sbd: 3 files numbered" + left_over + "out/a.txt.3.sbd, out/a.txt.4.sbd, out/a.txt.10.sbd"}},
+           // Each output name on its own; an empty one too.
+           Case{{"a.0.sbd", "b.0.sbd", "b.1.sbd", ".0.sbd", ".2.sbd"},
+                {".*.sbd: no file numbered 1 among the files given", ".*.sbd: 1 file numbered" + left_over + ".2.sbd"}},
+           // One file of a name is not a set; names sondrel never writes are left out.
+           Case{{"p.3.sbd"}, {}},
+           Case{{"p.0.sbd", "p.02.sbd", "p.x.sbd", "p.2.sbd.txt", "p.2", "p..sbd", "p.-1.sbd"}, {}},
+           // The name is shown escaped, on one line.
+           Case{{"a\nb.0.sbd", "a\nb.2.sbd"},
+                {"a\\nb.*.sbd: no file numbered 1 among the files given",
+                 "a\\nb.*.sbd: 1 file numbered" + left_over + "a\\nb.2.sbd"}},
+       }) {
+    EXPECT_EQ(sondrel::file_numbering_warnings(c.paths), c.warnings) << testing::PrintToString(c.paths);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "batch_encoding.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace trevane {
+namespace {
+
+// All bytes are ORed together first, with no early exit, so that the loop
+// runs over whole vectors of bytes.
+bool is_ascii(std::string_view command) {
+  std::uint8_t all_bits = 0;
+  for (const char c : command) all_bits |= static_cast<std::uint8_t>(c);
+  return is_payload_byte(all_bits);
+}
+
+std::size_t payload_size(std::span<const std::string_view> batch) {
+  std::size_t size = 0;
+  for (const std::string_view command : batch) size += command.size() + 1;
+  return size - 1;  // no separator after the last command
+}
+
+}  // namespace
+
+std::optional<ProcessingError> batch_fault(std::span<const std::string_view> batch) {
+  if (!std::all_of(batch.begin(), batch.end(), is_ascii)) return ProcessingError::InvalidAscii;
+  if (payload_size(batch) > kMaxPayloadSize) return ProcessingError::InputTooLarge;
+  return std::nullopt;
+}
+
+std::size_t encode_batch(std::span<const std::string_view> batch, std::span<std::uint8_t, kMessageCapacity> out) {
+  const std::size_t size = payload_size(batch);
+  std::size_t at = 0;
+  out[at++] = kStartMark;
+  out[at++] = static_cast<std::uint8_t>(size >> 8);
+  out[at++] = static_cast<std::uint8_t>(size & 0xFFu);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (i != 0) out[at++] = kSeparator;
+    if (!batch[i].empty()) std::memcpy(&out[at], batch[i].data(), batch[i].size());
+    at += batch[i].size();
+  }
+  const std::uint8_t sum = byte_sum(out.first(at));
+  out[at++] = kChecksumMark;
+  out[at++] = checksum_digit(sum >> 4);
+  out[at++] = checksum_digit(sum & 0x0Fu);
+  out[at++] = kEndMark;
+  return at;
+}
+
+}  // namespace trevane
