@@ -137,7 +137,8 @@ TEST_F(FaultInjection, RunningOutOfMemoryIsAnError) {
   EXPECT_EQ(inspected.status, 1);
   EXPECT_EQ(inspected.out,
             "file: /dev/zero\nsize: more than 270 bytes\n"
-            "frame: unsound: size: expected at most 270 bytes, found more\npayload: not located\n");
+            "frame: unsound: size: expected at most 270 bytes, found more\npayload: not located\n"
+            "\nsummary: 1 file, 0 messages sound, 0 commands, 0 deprecated, 0 refused\n");
 
   // 4 MB of blank lines hold no command: the command list takes no room.
   input("blank.txt", std::string(4 << 20, '\n'));

@@ -253,7 +253,8 @@ TEST_F(Inspect, AcceptsWhatTheCheckedRoadWroteForACommandHoldingASemicolon) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
             "file: pieces.0.sbd\nsize: 20 bytes\nframe: sound\npayload: 13 bytes, 2 commands\n"
-            "command 1: Verified MPS 2\ncommand 2: Verified [DEPRECATED] SAP 100\n");
+            "command 1: Verified MPS 2\ncommand 2: Verified [DEPRECATED] SAP 100\n"
+            "\nsummary: 1 file, 1 message sound, 2 commands, 1 deprecated, 0 refused\n");
 }
 
 TEST_F(Inspect, AnUnsoundFrameFailsEvenWhenEveryCommandIsAccepted) {
@@ -269,6 +270,7 @@ TEST_F(Inspect, AnUnsoundFrameFailsEvenWhenEveryCommandIsAccepted) {
   const std::string sound = "frame: sound\n";
   expected.replace(expected.find(sound), sound.size(),
                    "frame: unsound: end mark at offset 86: expected '>' (0x3E), found '~' (0x7E)\n");
+  expected += "\nsummary: 1 file, 0 messages sound, 9 commands, 0 deprecated, 0 refused\n";
   EXPECT_EQ(run.out, expected);
 }
 
@@ -281,7 +283,8 @@ TEST_F(Inspect, SizesCountedInWords) {
             "file: empty.sbd\nsize: 0 bytes\n"
             "frame: unsound: start mark at offset 0: expected 'X' (0x58), found end of file\npayload: not located\n"
             "\nfile: one.sbd\nsize: 1 byte\n"
-            "frame: unsound: size: expected at least 7 bytes, found 1\npayload: not located\n");
+            "frame: unsound: size: expected at least 7 bytes, found 1\npayload: not located\n"
+            "\nsummary: 2 files, 0 messages sound, 0 commands, 0 deprecated, 0 refused\n");
 }
 
 // A file longer than the largest message is judged by its size alone; no
@@ -300,13 +303,16 @@ TEST_F(Inspect, AFileTooLargeToBeAMessage) {
             "\nfile: large.sbd\nsize: 1048663 bytes\n"
             "frame: unsound: size: expected at most 270 bytes, found 1048663\npayload: not located\n"
             "\nfile: /dev/zero\nsize: more than 270 bytes\n"
-            "frame: unsound: size: expected at most 270 bytes, found more\npayload: not located\n");
+            "frame: unsound: size: expected at most 270 bytes, found more\npayload: not located\n"
+            "\nsummary: 3 files, 0 messages sound, 0 commands, 0 deprecated, 0 refused\n");
 }
 
 TEST_F(Inspect, FileNamesAreShownWithControlCharactersEscaped) {
   const ProgramRun run = inspect({"a\x1b[2J\nfile: b.sbd"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "file: a\\x1b[2J\\nfile: b.sbd\nunreadable: No such file or directory (os error 2)\n");
+  EXPECT_EQ(run.out,
+            "file: a\\x1b[2J\\nfile: b.sbd\nunreadable: No such file or directory (os error 2)\n"
+            "\nsummary: 1 file, 0 messages sound, 0 commands, 0 deprecated, 0 refused\n");
 }
 
 // The interpreter's report is set aside in memory: neither a closed
@@ -318,7 +324,7 @@ TEST_F(Inspect, TheReportNeedsNoDescriptorAndNoScratchFile) {
   write_file(dir / "not_a_folder", "");
   const ProgramRun checked = inspect({"mission.0.sbd"}, {.env = {{"TMPDIR", (dir / "not_a_folder").string()}}});
   EXPECT_EQ(checked.status, 0);
-  EXPECT_EQ(checked.out, kMissionReport);
+  EXPECT_EQ(checked.out, kMissionReport + "\nsummary: 1 file, 1 message sound, 9 commands, 0 deprecated, 0 refused\n");
 
   const ProgramRun closed = inspect({"mission.0.sbd"}, {.stdout_closed = true});
   EXPECT_EQ(closed.status, 1);
