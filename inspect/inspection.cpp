@@ -117,7 +117,8 @@ bool inspect_files(const std::vector<std::string>& paths, bool colour) {
     all_good &= inspect_file(paths[i], colour, tally);
   }
   write_stdout("\n");
-  for (const std::string& warning : file_numbering_warnings(paths)) print_line("warning", warning);
+  // The warnings quote file names, shown but never obeyed.
+  for (const std::string& warning : file_numbering_warnings(paths)) print_line("warning", control_escaped(warning));
   write_stdout(summary_line(tally) + "\n");
   return all_good;
 }

@@ -2,9 +2,19 @@
 
 #include <cstdint>
 
+#if !defined(__wasi__)
 #include <sys/mman.h>
+#endif
 
 namespace sondrel {
+
+#if defined(__wasi__)
+
+// WebAssembly's memory has no pages to advise about.
+void advise_huge_pages(void*, std::size_t) {}
+
+#else
+
 namespace {
 
 constexpr std::uintptr_t kHugePageSize = std::uintptr_t{1} << 21;
@@ -20,5 +30,7 @@ void advise_huge_pages(void* data, std::size_t size) {
   // as it is, which is correct, only slower to fill.
   (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
+
+#endif
 
 }  // namespace sondrel

@@ -1,8 +1,11 @@
 #include "standard_streams.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
+
+#if !defined(__wasi__)
+#include <csignal>
+#endif
 
 #include <fmt/core.h>
 
@@ -34,7 +37,13 @@ int flush_stdout() {
   return first_stdout_error;
 }
 
+#if defined(__wasi__)
+// WebAssembly has no signals: a write to a reader that went away fails as
+// an ordinary write error.
+void outlive_standard_output_reader() {}
+#else
 void outlive_standard_output_reader() { std::signal(SIGPIPE, SIG_IGN); }
+#endif
 
 int finish_run(int status) {
   const int error_number = flush_stdout();

@@ -28,6 +28,7 @@ std::string result;
 // The commands of the last file that passed the check, kept for the second
 // half of the checked road.
 std::vector<std::string> checked_commands;
+std::string checked_path;  // the command file they came from, which no SBD file may replace
 
 int finish(bool ok) {
   std::fflush(stdout);
@@ -57,6 +58,7 @@ SONDREL_EXPORT("sondrel_verify") int sondrel_verify(const char* path) {
     return finish(false);
   }
   checked_commands = std::move(*commands);
+  checked_path = path;
   return finish(true);
 }
 
@@ -66,7 +68,7 @@ SONDREL_EXPORT("sondrel_verify") int sondrel_verify(const char* path) {
 // text as the result.
 SONDREL_EXPORT("sondrel_generate_checked") int sondrel_generate_checked(const char* output_name) {
   result.clear();
-  auto generated = sondrel::generate_checked(std::move(checked_commands), output_name);
+  auto generated = sondrel::generate_checked(std::move(checked_commands), checked_path, output_name);
   checked_commands.clear();
   if (!generated) result = generated.error();
   return finish(generated.has_value());
