@@ -110,15 +110,22 @@ const DOWNLOADS_PER_LOAD = 10;
 
 // Clicks every download button, one after the other, each once the file
 // of the one before has arrived; returns the files, by name. `reload`
-// loads the page again in the same state, for the next few downloads.
+// loads the page again in the same state, for the next few downloads. The
+// count runs on across calls on the same tab, since the browser counts
+// every download since the page was loaded.
 export async function downloadAll(tab, reload) {
   for (const name of readdirSync(tab.downloads)) rmSync(join(tab.downloads, name));
   const arrived = () => readdirSync(tab.downloads).filter((n) => !n.endsWith(".crdownload"));
   const count = (await tab.$$("#messages button.download")).length;
+  tab.downloadsSinceLoad ??= 0;
   for (let index = 0; index < count; ++index) {
-    if (index > 0 && index % DOWNLOADS_PER_LOAD === 0) await reload();
+    if (tab.downloadsSinceLoad >= DOWNLOADS_PER_LOAD) {
+      await reload();
+      tab.downloadsSinceLoad = 0;
+    }
     const buttons = await tab.$$("#messages button.download");
     await buttons[index].click();
+    ++tab.downloadsSinceLoad;
     const deadline = Date.now() + 10000;
     while (arrived().length <= index) {
       if (Date.now() > deadline) throw new Error(`download ${index} did not arrive: ${arrived().join(", ")}`);

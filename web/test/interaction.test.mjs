@@ -1,6 +1,7 @@
 // The page as a person uses it: offline from disk, typing, the keyboard
 // alone, dropping a file, searching the catalogue, and a 200% zoom.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { launch, openFile, openPage, pageResults, root } from "./harness.mjs";
@@ -50,15 +51,18 @@ test("opened from disk with the network cut off, it checks and converts", async 
 
 test("results follow the typing: a rejected command takes the files away, its fix brings them back", async () => {
   await withPage({}, async (tab) => {
-    await openFile(tab, join(root, "examples", "mission.txt"));
+    const mission = join(root, "examples", "mission.txt");
+    await openFile(tab, mission);
     const clean = await summary(tab);
+    // The typed command lands on the line after the file's last.
+    const typedLine = readFileSync(mission, "utf8").split("\n").length;
     assert.match(clean, /^0 errors/);
     const before = await diagnosticTexts(tab);
     await typeAtEnd(tab, "PFD 1 2500");
     const added = (await diagnosticTexts(tab)).filter((d) => !before.includes(d));
     assert.equal(added.length, 1);
     assert.match(added[0], /^\u2716 Error/);
-    assert.match(added[0], /line 23, column 7/);
+    assert.match(added[0], new RegExp(`line ${typedLine}, column 7`));
     assert.equal(await downloadCount(tab), 0);
     assert.match(await tab.$eval("#printed", (e) => e.textContent), /^Application error: Invalid Command: PFD 1 2500/);
     // The underline is drawn in the text, at the value.
