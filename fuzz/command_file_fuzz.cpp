@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_escape.hpp"
 #include "fuzz_support.hpp"
 #include "lib.hpp"
 #include "command_check.hpp"
@@ -68,10 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::string_view prefix = "Invalid Command: ";
     const std::string error = verified.error().text();
     FUZZ_REQUIRE(error.starts_with(prefix));
-    const std::string rejected = error.substr(prefix.size());
-    FUZZ_REQUIRE(std::ranges::find(commands, rejected) != commands.end());
-    const status_t status = sondrel::check_command(rejected);
-    FUZZ_REQUIRE(status != STATUS_OK && status != STATUS_COMMAND_DEPRECATED);
+    // The error shows the command with its control characters escaped,
+    // which may read the same for more than one command; one of those is
+    // the rejected one.
+    const std::string shown = error.substr(prefix.size());
+    const bool one_is_rejected = std::ranges::any_of(commands, [&](const std::string& command) {
+      if (sondrel::control_escaped(command) != shown) return false;
+      const status_t status = sondrel::check_command(command);
+      return status != STATUS_OK && status != STATUS_COMMAND_DEPRECATED;
+    });
+    FUZZ_REQUIRE(one_is_rejected);
   }
   return 0;
 }
