@@ -5,10 +5,8 @@
 namespace sondrel {
 
 std::expected<CommandCheck, IoError> check_inspected_command(std::string_view command) {
-  // The command's bytes followed by one NUL, as the interpreter takes a line.
-  const std::string line(command);
   CommandCheck check{STATUS_OK, {}};
-  const auto status = vartle::process_command_captured(reinterpret_cast<const unsigned char*>(line.c_str()), check.report);
+  const auto status = vartle::process_command_captured(command, check.report);
   if (!status) return std::unexpected(IoError::os(status.error()));
   check.status = *status;
   return check;

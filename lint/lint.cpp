@@ -11,11 +11,10 @@
 #include "command_file_lines.hpp"
 #include "piece_check.hpp"
 #include "unicode.hpp"
+#include "verdict.hpp"
 
 namespace sondrel::lint {
 namespace {
-
-bool is_accepted_status(status_t status) { return status == STATUS_OK || status == STATUS_COMMAND_DEPRECATED; }
 
 Diagnostic diagnostic_of(std::size_t number, std::string_view line, std::string_view command, Finding finding) {
   const std::size_t column = column_of(line, finding.begin);
@@ -78,7 +77,7 @@ class CommandLineCheck {
                              std::string("the interpreter could not be run with its report set aside: ") +
                                  std::strerror(status.error())});
         accepted = false;
-      } else if (!is_accepted_status(*status)) {
+      } else if (!is_accepted(*status)) {
         accepted = false;
       }
       return true;  // every piece is checked, as the float runs every one

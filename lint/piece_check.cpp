@@ -280,15 +280,11 @@ class RecordReader {
 }  // namespace
 
 std::expected<status_t, int> check_piece(std::string_view piece, const PiecePlace& place, Findings& findings) {
-  // The piece's bytes and one NUL, as the interpreter takes a line; the
-  // buffer is kept from call to call, so a check costs no allocation.
-  static std::string line;
-  line.assign(piece);
-  const auto status = vartle::process_command_quietly(reinterpret_cast<const unsigned char*>(line.c_str()));
+  const auto status = vartle::process_command_quietly(piece);
   if (!status) return status;
   cli_parse_record_t record;
   cli_Parse_Record_Get(&record);
-  RecordReader(line, place, record, findings).read();
+  RecordReader(piece, place, record, findings).read();
   return status;
 }
 

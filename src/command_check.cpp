@@ -1,19 +1,11 @@
 #include "command_check.hpp"
 
-#include <string>
-
 #include "process_command.hpp"
 #include "verdict.hpp"
 
 namespace sondrel {
 
-status_t check_piece(std::string_view piece) {
-  // The piece's bytes and one NUL, as the interpreter takes a line; the
-  // buffer is kept from call to call, so a check costs no allocation.
-  static std::string line;
-  line.assign(piece);
-  return vartle::process_command(reinterpret_cast<const unsigned char*>(line.c_str()));
-}
+status_t check_piece(std::string_view piece) { return vartle::process_command(piece); }
 
 status_t check_command(std::string_view command) {
   status_t verdict = STATUS_OK;

@@ -14,9 +14,9 @@ namespace {
 // WebAssembly's C library keeps `stdout` fixed; the page that hosts the
 // module drops what the interpreter writes to descriptor 1, so a quiet run
 // is a plain one there, and a report cannot be set aside.
-std::expected<status_t, int> run_into(std::string* report, const unsigned char* line) {
+std::expected<status_t, int> run_into(std::string* report, std::string_view command) {
   if (report != nullptr) return std::unexpected(ENOSYS);
-  return process_command(line);
+  return process_command(command);
 }
 
 #else
@@ -43,7 +43,7 @@ ssize_t append_to_report(void*, const char* bytes, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-std::expected<status_t, int> run_into(std::string* report, const unsigned char* line) {
+std::expected<status_t, int> run_into(std::string* report, std::string_view command) {
   // One stream for the whole run, made on first use.
   static std::FILE* const stream = [] {
     cookie_io_functions_t functions{};
@@ -56,7 +56,7 @@ std::expected<status_t, int> run_into(std::string* report, const unsigned char* 
   report_lost = false;
   std::FILE* const real = stdout;
   stdout = stream;
-  const status_t status = process_command(line);
+  const status_t status = process_command(command);
   std::fflush(stream);
   stdout = real;
   report_target = nullptr;
@@ -69,11 +69,11 @@ std::expected<status_t, int> run_into(std::string* report, const unsigned char* 
 
 }  // namespace
 
-std::expected<status_t, int> process_command_captured(const unsigned char* line, std::string& report) {
+std::expected<status_t, int> process_command_captured(std::string_view command, std::string& report) {
   report.clear();
-  return run_into(&report, line);
+  return run_into(&report, command);
 }
 
-std::expected<status_t, int> process_command_quietly(const unsigned char* line) { return run_into(nullptr, line); }
+std::expected<status_t, int> process_command_quietly(std::string_view command) { return run_into(nullptr, command); }
 
 }  // namespace vartle

@@ -5,21 +5,22 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "dependencies/jex.h"
 
 namespace vartle {
 
-// Runs process_command on `line` (its bytes and one NUL) with the C stdout
-// stream pointed at `report` for the call: `report` is cleared and then
+// Runs process_command on `command` (handed to the interpreter as its bytes
+// and one NUL) with the C stdout stream pointed at `report` for the call: `report` is cleared and then
 // holds every byte the interpreter printed for the line. Standard output's
 // descriptor and the file system are not touched, and whatever the tool has
 // buffered for the real standard output stays there, in order.
 // Fails with an errno value when the stream for the report cannot be made,
 // and with ENOMEM when the report does not fit in memory.
-std::expected<status_t, int> process_command_captured(const unsigned char* line, std::string& report);
+std::expected<status_t, int> process_command_captured(std::string_view command, std::string& report);
 
-// Runs process_command on `line` with its report dropped.
-std::expected<status_t, int> process_command_quietly(const unsigned char* line);
+// Runs process_command on `command` with its report dropped.
+std::expected<status_t, int> process_command_quietly(std::string_view command);
 
 }  // namespace vartle

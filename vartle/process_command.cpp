@@ -1,9 +1,17 @@
 #include "process_command.hpp"
 
+#include <string>
+
 #include "dependencies/cli.h"
 
 namespace vartle {
 
 status_t process_command(const unsigned char* line) { return cli_Process_Command(line); }
+
+status_t process_command(std::string_view command) {
+  static std::string line;
+  line.assign(command);
+  return process_command(reinterpret_cast<const unsigned char*>(line.c_str()));
+}
 
 }  // namespace vartle

@@ -2,6 +2,8 @@
 // interpreter.
 #pragma once
 
+#include <string_view>
+
 #include "dependencies/jex.h"
 
 namespace vartle {
@@ -11,5 +13,11 @@ namespace vartle {
 // line: the command's bytes followed by one NUL; only read, not kept.
 // The interpreter stops reading at the first NUL. Not re-entrant.
 status_t process_command(const unsigned char* line);
+
+// The same for `command`'s bytes, handed to the interpreter followed by one
+// NUL, as it takes a line; a NUL inside the command ends the line there, as
+// on the float. The copy goes into a buffer kept from call to call, so a
+// check costs no allocation. Not re-entrant.
+status_t process_command(std::string_view command);
 
 }  // namespace vartle

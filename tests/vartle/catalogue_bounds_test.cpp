@@ -99,9 +99,7 @@ TEST(CatalogueBounds, EveryParameterOfEveryRowAtItsBounds) {
         const bool accepted =
             !checked || (within(value, row.min[p], row.max[p]) &&
                          (count == 1 || within(params[other], row.min[other], row.max[other])));
-        const std::string terminated = line + '\0';
-        const auto status =
-            vartle::process_command_captured(reinterpret_cast<const unsigned char*>(terminated.c_str()), report);
+        const auto status = vartle::process_command_captured(line, report);
         ASSERT_TRUE(status.has_value());
         if (accepted) {
           EXPECT_TRUE(*status == STATUS_OK || *status == STATUS_COMMAND_DEPRECATED) << line;
