@@ -20,18 +20,10 @@ void print_verdict(std::string_view command, status_t status, bool colour) {
   write_stdout(line);
 }
 
-}  // namespace
-
-std::vector<std::string> command_lines(std::string_view text) {
-  // One slot per command, counted first: growing a list of a million
-  // commands step by step would move every command many times and touch
-  // twice the memory. Counting commands, not line breaks, keeps a file of
-  // blank or comment lines from reserving room for commands it lacks.
-  std::size_t count = 0;
-  for_each_command(text, [&](std::string_view) {
-    ++count;
-    return true;
-  });
+// The commands of `text`, of which there are `count`, in one list reserved
+// at its full size: growing a list of a million commands step by step would
+// move every command many times and touch twice the memory.
+std::vector<std::string> collect_commands(std::string_view text, std::size_t count) {
   std::vector<std::string> commands;
   commands.reserve(count);
   for_each_command(text, [&](std::string_view command) {
@@ -39,6 +31,19 @@ std::vector<std::string> command_lines(std::string_view text) {
     return true;
   });
   return commands;
+}
+
+}  // namespace
+
+std::vector<std::string> command_lines(std::string_view text) {
+  // Counting commands, not line breaks, keeps a file of blank or comment
+  // lines from reserving room for commands it lacks.
+  std::size_t count = 0;
+  for_each_command(text, [&](std::string_view) {
+    ++count;
+    return true;
+  });
+  return collect_commands(text, count);
 }
 
 std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::string& path, bool colour) {
@@ -50,7 +55,9 @@ std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::stri
   // rejected command never holds the list, which takes several times the
   // memory of the text.
   std::optional<IoError> rejected;
+  std::size_t count = 0;  // of the commands checked, which size the list
   for_each_command(*text, [&](std::string_view command) {
+    ++count;
     const status_t status = check_command(command);
     if (!is_accepted(status)) {
       rejected = IoError::message(verdict_text(command, status, colour));
@@ -60,7 +67,7 @@ std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::stri
     return true;
   });
   if (rejected) return std::unexpected(std::move(*rejected));
-  return command_lines(*text);
+  return collect_commands(*text, count);
 }
 
 }  // namespace sondrel
