@@ -5,15 +5,10 @@
 #include <utility>
 
 #include "sbd_message.hpp"
+#include "vec_to_xmsg.hpp"
 
 namespace sondrel::lint {
 namespace {
-
-// The encoder's verdict on `commands` as one list.
-auto encode(const std::vector<std::string_view>& commands) {
-  std::vector<std::string> list(commands.begin(), commands.end());
-  return trevane::cmd_strings_to_xmsgs(std::move(list));
-}
 
 Finding refusal(std::string_view command, std::size_t offset, trevane::ProcessingError error) {
   if (error == trevane::ProcessingError::InvalidAscii) {
@@ -40,10 +35,12 @@ void BatchPlan::close_batch() {
   std::vector<std::string_view> commands;
   commands.reserve(batch_.size());
   for (const Pending& pending : batch_) commands.push_back(pending.command);
-  const auto messages = encode(commands);
-  if (messages && messages->size() == 1) {
+  // The batch is formed by the batching rule, so it is one message unless
+  // the encoder refuses it.
+  const auto message = trevane::encode_message(commands);
+  if (message) {
     if (keep_plan_) {
-      PlannedMessage planned{messages_, {}, messages->front().size()};
+      PlannedMessage planned{messages_, {}, message->size()};
       for (const Pending& pending : batch_) planned.lines.push_back(pending.number);
       plan_.push_back(std::move(planned));
     }
@@ -54,7 +51,7 @@ void BatchPlan::close_batch() {
     // command alone to find the ones it refuses.
     for (const Pending& pending : batch_) {
       if (!pending.accepted) continue;
-      const auto alone = encode({pending.command});
+      const auto alone = trevane::encode_message(std::span(&pending.command, 1));
       if (alone) continue;
       const std::size_t offset = static_cast<std::size_t>(pending.command.data() - pending.line.data());
       findings_.push_back({pending.number, pending.line, pending.command, refusal(pending.command, offset, alone.error())});
