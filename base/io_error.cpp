@@ -19,6 +19,12 @@ IoError IoError::about(std::string_view path) const {
   return error;
 }
 
+IoError IoError::as_fatal_stop(std::string_view what) const {
+  IoError error = *this;
+  error.fatal_stop_words_ = what;
+  return error;
+}
+
 std::string IoError::text() const {
   std::string text = error_number_ != 0 ? os_error_text(error_number_) : message_;
   if (has_path_) text += ": " + path_;

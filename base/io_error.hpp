@@ -6,7 +6,11 @@
 
 namespace sondrel {
 
-// Either an operating-system error (an errno value) or a message text.
+// Either an operating-system error (an errno value) or a message text. An
+// error may be marked as a fatal stop: the front end then ends the run at
+// once with status 101 instead of reporting an error value. The code that
+// finds the failure only marks it; whether and how the run ends is the
+// front end's decision.
 class IoError {
  public:
   static IoError os(int error_number);
@@ -24,6 +28,14 @@ class IoError {
   // The errno value, or 0 for a message error.
   [[nodiscard]] int error_number() const { return error_number_; }
 
+  // The same error marked as a fatal stop whose report is `what` (such as
+  // "Open failed"), ": " and the error's text.
+  [[nodiscard]] IoError as_fatal_stop(std::string_view what) const;
+
+  // The first words of the fatal stop's report; empty for an error that is
+  // not one.
+  [[nodiscard]] std::string_view fatal_stop_words() const { return fatal_stop_words_; }
+
  private:
   IoError(int error_number, std::string text) : error_number_(error_number), message_(std::move(text)) {}
 
@@ -31,6 +43,7 @@ class IoError {
   std::string message_;
   std::string path_;  // already escaped
   bool has_path_ = false;
+  std::string fatal_stop_words_;
 };
 
 // The system's description of an errno value followed by " (os error N)".

@@ -4,12 +4,11 @@
 #include <new>
 #include <string_view>
 
-#include "fatal_stop.hpp"
+#include "error_report.hpp"
+#include "exit_status.hpp"
 #include "standard_streams.hpp"
 
 namespace sondrel {
-
-inline constexpr std::string_view kOutOfMemoryReport = "Application error: out of memory\n";
 
 // Runs `body` (a whole run, returning its exit status) and returns its
 // status. When an allocation fails anywhere in the run (an endless input
@@ -22,7 +21,9 @@ int run_reporting_exhaustion(Body&& body) {
   try {
     return body();
   } catch (const std::bad_alloc&) {
-    write_stderr(kOutOfMemoryReport);  // a fixed text: nothing more to allocate
+    // Fixed texts, written as they are: nothing more to allocate.
+    write_stderr(kApplicationErrorPrefix);
+    write_stderr("out of memory\n");
     return kExitFailure;
   }
 }

@@ -7,9 +7,8 @@
 #include <csignal>
 #endif
 
-#include <fmt/core.h>
-
-#include "fatal_stop.hpp"
+#include "error_report.hpp"
+#include "exit_status.hpp"
 #include "io_error.hpp"
 
 namespace sondrel {
@@ -48,7 +47,7 @@ void outlive_standard_output_reader() { std::signal(SIGPIPE, SIG_IGN); }
 int finish_run(int status) {
   const int error_number = flush_stdout();
   if (error_number == 0) return status;
-  if (error_number != EPIPE) write_stderr(fmt::format("Application error: {}\n", os_error_text(error_number)));
+  if (error_number != EPIPE) return report_application_error(os_error_text(error_number));
   return kExitFailure;
 }
 

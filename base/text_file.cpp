@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fatal_stop.hpp"
 #include "large_buffer.hpp"
 #include "unicode.hpp"
 
@@ -112,7 +111,9 @@ std::expected<std::string, IoError> read_file_head(const std::string& path, std:
 std::expected<std::string, IoError> read_command_file(const std::string& path) {
   auto text = read_whole_file(path);
   if (!text) {
-    if (text.error().open_failed) fatal_stop("failed to open file", text.error().error.about(path).text());
+    if (text.error().open_failed) {
+      return std::unexpected(text.error().error.about(path).as_fatal_stop("failed to open file"));
+    }
     return std::unexpected(std::move(text.error().error));
   }
   if (!is_valid_utf8(*text)) return std::unexpected(IoError::message("stream did not contain valid UTF-8"));

@@ -12,7 +12,7 @@
 namespace sondrel {
 
 struct ReadFailure {
-  bool open_failed;  // the file could not be opened: a fatal stop for callers
+  bool open_failed;  // the file could not be opened
   IoError error;     // the operating-system error, or the UTF-8 message
 };
 
@@ -28,10 +28,11 @@ std::expected<std::string, ReadFailure> read_whole_file(const std::string& path)
 std::expected<std::string, IoError> read_file_head(const std::string& path, std::size_t limit);
 
 // The whole content of the command file at `path`, required to be valid
-// UTF-8, for either road. A file that cannot be opened is a fatal stop
-// ("failed to open file", the system's error and the path); otherwise fails with the operating-system error
-// when reading fails, and with "stream did not contain valid UTF-8" when
-// the content is not UTF-8.
+// UTF-8, for either road. A file that cannot be opened fails with the
+// system's error about the path, marked as the fatal stop "failed to open
+// file"; otherwise fails with the operating-system error when reading
+// fails, and with "stream did not contain valid UTF-8" when the content is
+// not UTF-8.
 std::expected<std::string, IoError> read_command_file(const std::string& path);
 
 // Calls `on_line` for each line of `text`: lines end at each line feed,

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace sondrel {
+#include "exit_status.hpp"
 
-inline constexpr int kExitUsage = 2;  // sondrel-inspect's usage errors
+namespace sondrel {
 
 struct InspectOptions {
   std::vector<std::string> files;  // the SBD files, in the order given

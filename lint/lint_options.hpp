@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace sondrel::lint {
+#include "exit_status.hpp"
 
-inline constexpr int kExitUsage = 2;  // a usage error or a file that cannot be read
+namespace sondrel::lint {
 
 enum class Format { text, json };
 

@@ -22,7 +22,8 @@ std::vector<std::string> command_lines(std::string_view text);
 // in green or yellow). Returns the command list when every command was
 // accepted; the first rejected command ends the check with the error
 // "Invalid Command: " and the command (in red with `colour`).
-// A file that cannot be opened is a fatal stop ("failed to open file").
+// A file that cannot be opened fails with the reader's error, marked as the
+// fatal stop "failed to open file".
 std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::string& path, bool colour);
 
 }  // namespace sondrel

@@ -1,13 +1,8 @@
 // sondrel: checks a float command file with the float's own console command
 // interpreter and packs its commands into SBD message files.
-#include <cstdio>
-#include <string>
-
-#include <fmt/core.h>
-
 #include "command_line.hpp"
-#include "fatal_stop.hpp"
-#include "io_error.hpp"
+#include "error_report.hpp"
+#include "exit_status.hpp"
 #include "lib.hpp"
 #include "out_of_memory.hpp"
 #include "sbd_generation.hpp"
@@ -17,20 +12,15 @@
 namespace sondrel {
 namespace {
 
-int report(const std::string& error_text) {
-  write_stderr(fmt::format("Application error: {}\n", error_text));
-  return kExitFailure;
-}
-
 int run(const Options& options) {
   if (options.no_checking) {
     auto converted = generate_unchecked(options.input_name, options.output_name);
-    return converted ? kExitSuccess : report(converted.error());
+    return converted ? kExitSuccess : report_error(converted.error());
   }
   auto commands = verify_cmd_file(options.input_name, options.colour);
-  if (!commands) return report(commands.error().text());
+  if (!commands) return report_error(commands.error());
   auto generated = generate_checked(std::move(*commands), options.input_name, options.output_name);
-  return generated ? kExitSuccess : report(generated.error());
+  return generated ? kExitSuccess : report_error(generated.error());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
-#include "fatal_stop.hpp"
 #include "standard_streams.hpp"
 #include "styling.hpp"
 
@@ -35,15 +34,17 @@ std::expected<void, SbdFileFailure> write_sbd_file(const std::string& path, std:
   return {};
 }
 
-void write_announced_sbd_file(const std::string& output_name, std::size_t index,
-                              std::span<const std::uint8_t> message) {
+std::expected<void, IoError> write_announced_sbd_file(const std::string& output_name, std::size_t index,
+                                                      std::span<const std::uint8_t> message) {
   const std::string path = sbd_file_name(output_name, index);
   auto written = write_sbd_file(path, message);
   if (!written) {
     const bool open_failed = written.error().stage == SbdFileFailure::Stage::open;
-    fatal_stop(open_failed ? "Open failed" : "Write failed", written.error().error.about(path).text());
+    const IoError error = written.error().error.about(path);
+    return std::unexpected(error.as_fatal_stop(open_failed ? "Open failed" : "Write failed"));
   }
   write_stdout("new file created: " + styled(control_escaped(path), Style::bold) + "\n");
+  return {};
 }
 
 }  // namespace sondrel

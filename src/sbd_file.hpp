@@ -36,9 +36,9 @@ std::expected<void, SbdFileFailure> write_sbd_file(const std::string& path, std:
 // The checked road's step for one message: writes the file named for
 // `index`, then prints "new file created: " and the file name (bold when
 // styling is active, control characters escaped). An open or write failure
-// is a fatal stop, "Open failed" or "Write failed" with the system's error
-// and the file name, and prints no creation line.
-void write_announced_sbd_file(const std::string& output_name, std::size_t index,
-                              std::span<const std::uint8_t> message);
+// prints no creation line and fails with the system's error about the file,
+// marked as the fatal stop "Open failed" or "Write failed".
+std::expected<void, IoError> write_announced_sbd_file(const std::string& output_name, std::size_t index,
+                                                      std::span<const std::uint8_t> message);
 
 }  // namespace sondrel

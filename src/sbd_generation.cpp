@@ -1,7 +1,6 @@
 #include "sbd_generation.hpp"
 
 #include "batching.hpp"
-#include "fatal_stop.hpp"
 #include "input_guard.hpp"
 #include "message_echo.hpp"
 #include "process_file.hpp"
@@ -19,33 +18,32 @@ void print_line(std::string text) {
 
 }  // namespace
 
-std::expected<void, std::string> generate_checked(std::vector<std::string> commands, const std::string& input_name,
+std::expected<void, IoError> generate_checked(std::vector<std::string> commands, const std::string& input_name,
                                                   const std::string& output_name) {
   // From here on every SBD file is written, whatever becomes of standard
   // output: a set of files cut short would sit beside the higher-numbered
   // files of an earlier run as one mixed set.
   outlive_standard_output_reader();
   auto messages = trevane::cmd_strings_to_xmsgs(std::move(commands));
-  if (!messages) return std::unexpected(std::string(trevane::text(messages.error())));
+  if (!messages) return std::unexpected(IoError::message(std::string(trevane::text(messages.error()))));
 
   // Every message is made before the first file is written.
   print_line(render_message_list(*messages));
   if (auto spared = check_input_is_spared(input_name, output_name, messages->size()); !spared) {
-    fatal_stop("Open failed", spared.error().text());
+    return std::unexpected(spared.error().as_fatal_stop("Open failed"));
   }
   for (std::size_t index = 0; index < messages->size(); ++index) {
-    write_announced_sbd_file(output_name, index, (*messages)[index]);
+    auto written = write_announced_sbd_file(output_name, index, (*messages)[index]);
+    if (!written) return written;
   }
   return {};
 }
 
-std::expected<void, std::string> generate_unchecked(const std::string& input_name, const std::string& output_name) {
+std::expected<void, IoError> generate_unchecked(const std::string& input_name, const std::string& output_name) {
   outlive_standard_output_reader();
   print_line(styled("No Syntax Checking.", Style::bold));
   print_line(styled("Generating SBD from the input file.", Style::bold));
-  auto converted = trevane::process_file(input_name, output_name);
-  if (!converted) return std::unexpected(converted.error().text());
-  return {};
+  return trevane::process_file(input_name, output_name);
 }
 
 }  // namespace sondrel

@@ -91,9 +91,11 @@ std::vector<std::string> unchecked_command_lines(std::string_view text) {
 std::expected<void, IoError> process_file(const std::string& input_path, const std::string& output_name) {
   auto text = sondrel::read_command_file(input_path);
   if (!text) {
-    // A failure of the system names the file; the UTF-8 message does not.
+    // A failure of the system names the file; the UTF-8 message does not,
+    // and a file that could not be opened is named already.
     const IoError& error = text.error();
-    return std::unexpected(error.error_number() != 0 ? error.about(input_path) : error);
+    const bool named = error.error_number() == 0 || !error.fatal_stop_words().empty();
+    return std::unexpected(named ? error : error.about(input_path));
   }
   // The text is read once and walked twice: first every batch is judged, so
   // that no file is written unless every message can be made; then each

@@ -18,8 +18,8 @@ std::vector<std::string> unchecked_command_lines(std::string_view text);
 
 // Reads the command file at `input_path`, packs its commands into messages
 // and writes message i to "<output_name>.<i>.sbd". Prints nothing. A file
-// that cannot be opened is a fatal stop ("failed to open file"); otherwise
-// fails with the operating-system error, "stream did not contain valid
+// that cannot be opened fails with the reader's error, marked as the fatal
+// stop "failed to open file"; otherwise fails with the operating-system error, "stream did not contain valid
 // UTF-8", "invalid ascii", "input too large, consider splitting into
 // multiple files", "failed to write whole buffer" or "the output file is
 // the input file"; an error about a file ends with ": " and its path. No

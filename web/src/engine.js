@@ -2,10 +2,14 @@
 // encoding compiled to WebAssembly, run on a small in-memory file system.
 // Nothing here checks, batches or encodes; it passes text in and reads
 // results out.
-import { Directory, Fd, File, OpenFile, PreopenDirectory, WASI, WASIProcExit, wasi } from "@bjorn3/browser_wasi_shim";
+import { Directory, Fd, File, OpenFile, PreopenDirectory, WASI, wasi } from "@bjorn3/browser_wasi_shim";
 
 const INPUT_DIR = ".sondrel-input";
 const INPUT_PATH = `/${INPUT_DIR}/commands`;
+
+// What the engine's road functions return (web/wasm/exports.cpp).
+const PASSED = 1;
+const STOPPED = 2;
 
 // Standard output and error: a regular file to the engine (so its output
 // is fully buffered and never styled for a terminal), kept only while the
@@ -117,33 +121,30 @@ export class Engine {
   convert(bytes, outputName, unchecked) {
     this.root.dir.contents.clear();
     this.root.dir.contents.set(INPUT_DIR, new Directory(new Map([["commands", new File(bytes, { readonly: true })]])));
-    this.stderr.capture();
-    let ok;
-    try {
-      if (unchecked) {
+    let status;
+    if (unchecked) {
+      this.stdout.capture();
+      status = this.withStrings([INPUT_PATH, outputName], (i, o) => this.exports.sondrel_generate_unchecked(i, o));
+    } else {
+      status = this.withStrings([INPUT_PATH], (i) => this.exports.sondrel_verify(i));
+      if (status === PASSED) {
         this.stdout.capture();
-        ok = this.withStrings([INPUT_PATH, outputName], (i, o) => this.exports.sondrel_generate_unchecked(i, o));
-      } else {
-        ok = this.withStrings([INPUT_PATH], (i) => this.exports.sondrel_verify(i));
-        if (ok) {
-          this.stdout.capture();
-          ok = this.withStrings([outputName], (o) => this.exports.sondrel_generate_checked(o));
-        }
+        status = this.withStrings([outputName], (o) => this.exports.sondrel_generate_checked(o));
       }
-    } catch (e) {
-      if (!(e instanceof WASIProcExit)) throw e;
-      // A fatal stop ends the program, its text on standard error; the
-      // next call gets a fresh instance.
-      const error = decoder.decode(this.stderr.take()).trim() || `stopped with status ${e.code}`;
-      this.start();
-      return { ok: false, printed: "", error, files: [] };
     }
+    if (status === STOPPED) {
+      // A fatal stop, which would end the program at once: its report is
+      // the error, and nothing printed or written is kept.
+      this.stdout.take();
+      return { ok: false, printed: "", error: this.resultText(), files: [] };
+    }
+    const ok = status === PASSED;
     const printed = decoder.decode(this.stdout.take());
     const error = ok ? null : this.resultText();
     const files = [];
     for (const [name, entry] of this.root.dir.contents) {
       if (name !== INPUT_DIR && entry instanceof File) files.push({ name, bytes: entry.data.slice() });
     }
-    return { ok: Boolean(ok), printed, error, files };
+    return { ok, printed, error, files };
   }
 }

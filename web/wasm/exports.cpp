@@ -7,13 +7,16 @@
 // sondrel_alloc. A function that produces text leaves it as the result,
 // read by the page through sondrel_result_data and sondrel_result_size
 // until the next call. Standard output is flushed before each function
-// returns, so the page finds all of it in its file.
+// returns, so the page finds all of it in its file. Nothing here ends the
+// process: a failure that ends the program's run at once (a fatal stop)
+// comes back as a value like any other.
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fatal_stop.hpp"
 #include "json_output.hpp"
 #include "lib.hpp"
 #include "lint.hpp"
@@ -30,9 +33,25 @@ std::string result;
 std::vector<std::string> checked_commands;
 std::string checked_path;  // the command file they came from, which no SBD file may replace
 
+// What a road's function returns: 1 when it went through; 0 for an error
+// value, its text as the result (the program prints it after "Application
+// error: "); 2 for a fatal stop, its report as the result ("Open failed: "
+// and the error's text, as the program prints it on standard error before
+// it ends with status 101).
+constexpr int kPassed = 1;
+constexpr int kFailed = 0;
+constexpr int kStopped = 2;
+
 int finish(bool ok) {
   std::fflush(stdout);
-  return ok ? 1 : 0;
+  return ok ? kPassed : kFailed;
+}
+
+int finish_failed(const sondrel::IoError& error) {
+  const std::string_view stop = error.fatal_stop_words();
+  result = stop.empty() ? error.text() : sondrel::fatal_stop_text(stop, error.text());
+  std::fflush(stdout);
+  return stop.empty() ? kFailed : kStopped;
 }
 
 }  // namespace
@@ -47,16 +66,12 @@ SONDREL_EXPORT("sondrel_result_size") std::size_t sondrel_result_size() { return
 
 // The checked road's first half: reads the command file at `path` and hands
 // each command to the interpreter, printing its reports and verdicts. 1
-// when every command passed; 0 otherwise, the error's text as the result
-// (the program prints it after "Application error: ").
+// when every command passed; 0 or 2 with the result as above otherwise.
 SONDREL_EXPORT("sondrel_verify") int sondrel_verify(const char* path) {
   checked_commands.clear();
   result.clear();
   auto commands = sondrel::verify_cmd_file(path, false);
-  if (!commands) {
-    result = commands.error().text();
-    return finish(false);
-  }
+  if (!commands) return finish_failed(commands.error());
   checked_commands = std::move(*commands);
   checked_path = path;
   return finish(true);
@@ -64,25 +79,25 @@ SONDREL_EXPORT("sondrel_verify") int sondrel_verify(const char* path) {
 
 // The checked road's second half, for the commands the last
 // sondrel_verify passed: prints the message echo and writes and announces
-// each SBD file named after `output_name`. 1 on success; 0 with the error's
-// text as the result.
+// each SBD file named after `output_name`. 1 on success; 0 or 2 with the
+// result as above on failure.
 SONDREL_EXPORT("sondrel_generate_checked") int sondrel_generate_checked(const char* output_name) {
   result.clear();
   auto generated = sondrel::generate_checked(std::move(checked_commands), checked_path, output_name);
   checked_commands.clear();
-  if (!generated) result = generated.error();
-  return finish(generated.has_value());
+  if (!generated) return finish_failed(generated.error());
+  return finish(true);
 }
 
 // The unchecked road (-n): prints its notices and converts the command
-// file at `path` without the check. 1 on success; 0 with the error's text
-// as the result.
+// file at `path` without the check. 1 on success; 0 or 2 with the result
+// as above on failure.
 SONDREL_EXPORT("sondrel_generate_unchecked") int sondrel_generate_unchecked(const char* path,
                                                                             const char* output_name) {
   result.clear();
   auto converted = sondrel::generate_unchecked(path, output_name);
-  if (!converted) result = converted.error();
-  return finish(converted.has_value());
+  if (!converted) return finish_failed(converted.error());
+  return finish(true);
 }
 
 // The diagnostics document for the command file's bytes shown under
