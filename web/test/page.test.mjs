@@ -87,3 +87,26 @@ test("the catalogue is sondrel-lint's", async () => {
   assert.equal(page.commands.length, 221);
   assert.deepEqual(page, runLintCatalogue());
 });
+
+// An SBD file that cannot be written ends the program with a fatal stop.
+// The page's form never asks for one (its output name holds no "/"), but
+// its engine returns one as a result like any other and goes on.
+test("a fatal stop is a result, and the engine goes on", async () => {
+  const convert = (name) =>
+    tab.evaluate((name) => {
+      const { engine } = window.sondrelPage;
+      const instance = engine.instance;
+      const result = engine.convert(new TextEncoder().encode("MPS 2\n"), name, false);
+      return { ...result, files: result.files.map((f) => f.name), sameInstance: engine.instance === instance };
+    }, name);
+  const stopped = await convert("no/such/out");
+  assert.deepEqual(stopped, {
+    ok: false, printed: "", error: "Open failed: No such file or directory (os error 44): no/such/out.0.sbd", files: [],
+    sameInstance: true,
+  });
+  const after = await convert("after-stop");
+  assert.equal(after.ok, true);
+  assert.deepEqual(after.files, ["after-stop.0.sbd"]);
+  assert.equal(after.sameInstance, true);
+  assert.deepEqual(tab.errors, []);
+});
