@@ -2,42 +2,12 @@
 
 #include <algorithm>
 
+#include "unicode.hpp"
+
 namespace sondrel {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
-
-bool is_continuation(std::uint8_t byte) { return (byte & 0xC0u) == 0x80u; }
-
-// The length of the well-formed UTF-8 character at the start of `bytes`, or
-// 0 when none starts there (a lone continuation byte, an overlong form, a
-// surrogate, a value above U+10FFFF or a cut-off sequence).
-std::size_t character_length(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-  const std::uint8_t lead = at(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  std::uint8_t low = 0x80;  // the range allowed for the second byte
-  std::uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!is_continuation(at(i))) return 0;
-  }
-  return length;
-}
 
 void append_hex_escaped(std::string& out, std::uint8_t byte) {
   out += "\\x";
@@ -48,27 +18,13 @@ void append_hex_escaped(std::string& out, std::uint8_t byte) {
 }  // namespace
 
 void append_escaped(std::string& out, std::uint8_t byte) {
-  switch (byte) {
-    case '\n':
-      out += "\\n";
-      return;
-    case '\r':
-      out += "\\r";
-      return;
-    case '\t':
-      out += "\\t";
-      return;
-    case '\\':
-      out += "\\\\";
-      return;
-    case '"':
-      out += "\\\"";
-      return;
-    case 0x00:
-      out += "\\0";
-      return;
-    default:
-      break;
+  if (const std::string_view named = named_escape(byte); !named.empty()) {
+    out += named;
+    return;
+  }
+  if (byte == 0x00) {
+    out += "\\0";
+    return;
   }
   if (byte >= 0x20 && byte <= 0x7E) {
     out += static_cast<char>(byte);
@@ -99,7 +55,7 @@ void append_control_escaped(std::string& out, std::string_view bytes) {
   }
   while (!bytes.empty()) {
     const auto byte = static_cast<std::uint8_t>(bytes.front());
-    const std::size_t length = character_length(bytes);
+    const std::size_t length = utf8_character_length(bytes);
     if (length == 0 || byte < 0x20 || byte == 0x7F) {
       append_escaped(out, byte);
       bytes.remove_prefix(1);

@@ -7,9 +7,30 @@
 
 namespace sondrel {
 
-// Appends `byte` in its escaped form: LF, CR, TAB, backslash and double
-// quote as \n \r \t \\ \", NUL as \0, other printable ASCII as itself and
-// every other byte as \x with two lower-case hex digits.
+// The escape that names `byte`, shared by the tools' escaped text and the
+// JSON strings of sondrel-lint: \n \r \t \\ \" for LF, CR, TAB, backslash
+// and double quote; empty for every other byte, which each form escapes in
+// its own way.
+constexpr std::string_view named_escape(std::uint8_t byte) {
+  switch (byte) {
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    case '\\':
+      return "\\\\";
+    case '"':
+      return "\\\"";
+    default:
+      return {};
+  }
+}
+
+// Appends `byte` in its escaped form: its named escape, NUL as \0, other
+// printable ASCII as itself and every other byte as \x with two lower-case
+// hex digits.
 void append_escaped(std::string& out, std::uint8_t byte);
 
 // `bytes` with every byte escaped as above.

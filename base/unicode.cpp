@@ -45,16 +45,20 @@ std::uint32_t decode(const unsigned char* at, std::size_t length) {
   }
 }
 
+const unsigned char* bytes_of(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+}  // namespace
+
+std::size_t utf8_character_length(std::string_view bytes) {
+  return bytes.empty() ? 0 : sequence_length(bytes_of(bytes), bytes.size());
+}
+
 bool is_white_space(std::uint32_t code_point) {
   return (code_point >= 0x09 && code_point <= 0x0D) || code_point == 0x20 || code_point == 0x85 ||
          code_point == 0xA0 || code_point == 0x1680 || (code_point >= 0x2000 && code_point <= 0x200A) ||
          code_point == 0x2028 || code_point == 0x2029 || code_point == 0x202F || code_point == 0x205F ||
          code_point == 0x3000;
 }
-
-const unsigned char* bytes_of(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
-
-}  // namespace
 
 std::size_t valid_utf8_length(std::string_view bytes) {
   const unsigned char* const start = bytes_of(bytes);

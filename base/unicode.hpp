@@ -15,14 +15,23 @@ bool is_valid_utf8(std::string_view bytes);
 // of the first byte that breaks it, or the size when all are well formed.
 std::size_t valid_utf8_length(std::string_view bytes);
 
+// The length of the well-formed UTF-8 character at the start of `bytes`,
+// 1 to 4; 0 when none starts there (a lone continuation byte, an overlong
+// form, a surrogate, a value above U+10FFFF, a sequence cut short) or
+// `bytes` is empty.
+std::size_t utf8_character_length(std::string_view bytes);
+
+// True for the characters of the Unicode White_Space property:
+// U+0009-U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028,
+// U+2029, U+202F, U+205F and U+3000.
+bool is_white_space(std::uint32_t code_point);
+
 // The code point that starts at `offset` of `text` (valid UTF-8), and
 // `offset` moved past it.
 std::uint32_t next_code_point(std::string_view text, std::size_t& offset);
 
-// `text` (valid UTF-8) without the characters of the Unicode White_Space
-// property at either end: U+0009-U+000D, U+0020, U+0085, U+00A0, U+1680,
-// U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000. Nothing else,
-// not U+001C-U+001F and not the byte order mark, is trimmed.
+// `text` (valid UTF-8) without white space (is_white_space) at either end.
+// Nothing else, not U+001C-U+001F and not the byte order mark, is trimmed.
 std::string_view trim_white_space(std::string_view text);
 
 }  // namespace sondrel

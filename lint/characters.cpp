@@ -41,10 +41,7 @@ constexpr std::array<std::pair<std::uint32_t, std::string_view>, 26> kNames{{
 
 std::string hex_digits(std::uint32_t value) { return in_base(static_cast<std::int32_t>(value), 16); }
 
-bool is_non_ascii_space(std::uint32_t c) {
-  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-         c == 0x202F || c == 0x205F || c == 0x3000;
-}
+bool is_non_ascii_space(std::uint32_t c) { return c >= 0x80 && is_white_space(c); }
 
 bool is_invisible(std::uint32_t c) {
   return c == 0xAD || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||

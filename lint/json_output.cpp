@@ -1,5 +1,6 @@
 #include "json_output.hpp"
 
+#include "byte_escape.hpp"
 #include "catalogue.hpp"
 #include "unicode.hpp"
 
@@ -8,24 +9,9 @@ namespace {
 
 void append_escaped_ascii(std::string& out, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
-  switch (c) {
-    case '"':
-      out += "\\\"";
-      return;
-    case '\\':
-      out += "\\\\";
-      return;
-    case '\n':
-      out += "\\n";
-      return;
-    case '\r':
-      out += "\\r";
-      return;
-    case '\t':
-      out += "\\t";
-      return;
-    default:
-      break;
+  if (const std::string_view named = named_escape(c); !named.empty()) {
+    out += named;
+    return;
   }
   if (c < 0x20) {
     out += "\\u00";
