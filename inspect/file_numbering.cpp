@@ -9,32 +9,10 @@
 
 #include "byte_escape.hpp"
 #include "counted.hpp"
+#include "sbd_file.hpp"
 
 namespace sondrel {
 namespace {
-
-constexpr std::string_view kSuffix = ".sbd";
-
-struct NumberedFile {
-  std::string output_name;
-  std::size_t number;
-};
-
-// OUTPUT and N of a name OUTPUT.N.sbd, as sondrel writes it.
-std::optional<NumberedFile> numbered_file(std::string_view path) {
-  if (!path.ends_with(kSuffix)) return std::nullopt;
-  path.remove_suffix(kSuffix.size());
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  const std::string_view digits = path.substr(dot + 1);
-  if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
-  std::size_t number = 0;
-  for (const char digit : digits) {
-    if (digit < '0' || digit > '9') return std::nullopt;
-    number = number * 10 + static_cast<std::size_t>(digit - '0');
-  }
-  return NumberedFile{std::string(path.substr(0, dot)), number};
-}
 
 struct OutputGroup {
   std::string output_name;
@@ -65,14 +43,15 @@ void warn_about_group(OutputGroup& group, std::vector<std::string>& warnings) {
   const std::string missing = missing_numbers(group.numbers, first_missing);
   if (missing.empty()) return;
 
-  const std::string shown_name = escaped(group.output_name);
+  // Shown as the report shows every file name: control characters escaped.
+  const std::string shown_name = control_escaped(group.output_name);
   const std::string pattern = shown_name + ".*.sbd";
   warnings.push_back(fmt::format("{}: no file numbered {} among the files given", pattern, missing));
   const auto past = std::upper_bound(group.numbers.begin(), group.numbers.end(), first_missing);
   std::string names;
   for (auto number = past; number != group.numbers.end(); ++number) {
     if (!names.empty()) names += ", ";
-    names += fmt::format("{}.{}.sbd", shown_name, *number);
+    names += sbd_file_name(shown_name, *number);
   }
   warnings.push_back(fmt::format("{}: {} past a gap, perhaps left over from an earlier, longer run: {}", pattern,
                                  counted(static_cast<std::size_t>(group.numbers.end() - past), "file") + " numbered",
@@ -84,12 +63,12 @@ void warn_about_group(OutputGroup& group, std::vector<std::string>& warnings) {
 std::vector<std::string> file_numbering_warnings(const std::vector<std::string>& paths) {
   std::vector<OutputGroup> groups;
   for (const std::string& path : paths) {
-    const auto file = numbered_file(path);
+    const auto file = parse_sbd_file_name(path);
     if (!file) continue;
     auto group = std::find_if(groups.begin(), groups.end(),
                               [&](const OutputGroup& g) { return g.output_name == file->output_name; });
-    if (group == groups.end()) group = groups.insert(groups.end(), OutputGroup{file->output_name, {}});
-    group->numbers.push_back(file->number);
+    if (group == groups.end()) group = groups.insert(groups.end(), OutputGroup{std::string(file->output_name), {}});
+    group->numbers.push_back(file->index);
   }
   std::vector<std::string> warnings;
   for (OutputGroup& group : groups) warn_about_group(group, warnings);

@@ -30,13 +30,9 @@ std::string judged(std::string_view word, Style style, bool colour) {
 // Each non-empty line of the interpreter's report, without its CR LF end;
 // the empty line that closes every report says nothing.
 void print_report(std::string_view report) {
-  while (!report.empty()) {
-    const std::size_t end = report.find('\n');
-    std::string_view line = report.substr(0, end);
-    report.remove_prefix(end == std::string_view::npos ? report.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for_each_line(report, [](std::string_view line) {
     if (!line.empty()) print_line("report", escaped(line));
-  }
+  });
 }
 
 // Prints the verdict line of the command numbered `number`, and for a
@@ -117,8 +113,8 @@ bool inspect_files(const std::vector<std::string>& paths, bool colour) {
     all_good &= inspect_file(paths[i], colour, tally);
   }
   write_stdout("\n");
-  // The warnings quote file names, shown but never obeyed.
-  for (const std::string& warning : file_numbering_warnings(paths)) print_line("warning", control_escaped(warning));
+  // The warnings show file names escaped already.
+  for (const std::string& warning : file_numbering_warnings(paths)) print_line("warning", warning);
   write_stdout(summary_line(tally) + "\n");
   return all_good;
 }

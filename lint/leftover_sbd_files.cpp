@@ -7,25 +7,6 @@
 #include "sbd_file.hpp"
 
 namespace sondrel::lint {
-namespace {
-
-constexpr std::string_view kSuffix = ".sbd";
-
-// N of "<base>.N.sbd", when `name` is one.
-std::optional<std::size_t> number_in(std::string_view name, std::string_view base) {
-  if (!name.starts_with(base) || !name.ends_with(kSuffix)) return std::nullopt;
-  name.remove_prefix(base.size());
-  name.remove_suffix(kSuffix.size());
-  if (name.size() < 2 || name.front() != '.' || name.size() > 19) return std::nullopt;
-  name.remove_prefix(1);
-  if (!std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  if (name.size() > 1 && name.front() == '0') return std::nullopt;
-  std::size_t number = 0;
-  for (char c : name) number = number * 10 + static_cast<std::size_t>(c - '0');
-  return number;
-}
-
-}  // namespace
 
 std::vector<std::size_t> leftover_sbd_numbers(const std::string& output_name, std::size_t message_count) {
   const std::filesystem::path path(output_name);
@@ -34,8 +15,9 @@ std::vector<std::size_t> leftover_sbd_numbers(const std::string& output_name, st
   std::vector<std::size_t> numbers;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const auto number = number_in(it->path().filename().string(), base);
-    if (number && *number >= message_count) numbers.push_back(*number);
+    const std::string name = it->path().filename().string();
+    const auto file = parse_sbd_file_name(name);
+    if (file && file->output_name == base && file->index >= message_count) numbers.push_back(file->index);
   }
   std::ranges::sort(numbers);
   return numbers;

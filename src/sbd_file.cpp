@@ -21,6 +21,24 @@ std::string sbd_file_name(const std::string& output_name, std::size_t index) {
   return fmt::format("{}.{}.sbd", output_name, index);
 }
 
+std::optional<SbdFileName> parse_sbd_file_name(std::string_view name) {
+  constexpr std::string_view kSuffix = ".sbd";
+  if (!name.ends_with(kSuffix)) return std::nullopt;
+  name.remove_suffix(kSuffix.size());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = name.substr(dot + 1);
+  if (digits.empty() || digits.size() > kMostIndexDigits || (digits.size() > 1 && digits.front() == '0')) {
+    return std::nullopt;
+  }
+  std::size_t index = 0;
+  for (const char digit : digits) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    index = index * 10 + static_cast<std::size_t>(digit - '0');
+  }
+  return SbdFileName{name.substr(0, dot), index};
+}
+
 std::expected<void, SbdFileFailure> write_sbd_file(const std::string& path, std::span<const std::uint8_t> message,
                                                    WriteFunction write_function) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFilePermissions);

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <expected>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -21,6 +24,20 @@ namespace sondrel {
 // The output name exactly as given, ".", the index in decimal, ".sbd":
 // "plan.txt" and 0 give "plan.txt.0.sbd", "" and 0 give ".0.sbd".
 std::string sbd_file_name(const std::string& output_name, std::size_t index);
+
+// The most digits of an index that parse_sbd_file_name reads: every number
+// of that many digits fits in std::size_t.
+inline constexpr std::size_t kMostIndexDigits = std::numeric_limits<std::size_t>::digits10;
+
+struct SbdFileName {
+  std::string_view output_name;  // a view into the parsed name
+  std::size_t index;
+};
+
+// The output name and index of `name` when it is a name that sbd_file_name
+// writes: OUTPUT, ".", the index in decimal without a leading zero and of
+// at most kMostIndexDigits digits, ".sbd". Nothing for any other name.
+std::optional<SbdFileName> parse_sbd_file_name(std::string_view name);
 
 struct SbdFileFailure {
   enum class Stage { open, write } stage;

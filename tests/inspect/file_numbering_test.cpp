@@ -33,10 +33,14 @@ TEST(FileNumbering, WarnsAboutGapsAndTheFilesPastThem) {
            // One file of a name is not a set; names sondrel never writes are left out.
            Case{{"p.3.sbd"}, {}},
            Case{{"p.0.sbd", "p.02.sbd", "p.x.sbd", "p.2.sbd.txt", "p.2", "p..sbd", "p.-1.sbd"}, {}},
-           // The name is shown escaped, on one line.
+           // The name is shown as the report's file lines show it: control
+           // characters escaped, on one line; UTF-8, backslashes and quotes as they are.
            Case{{"a\nb.0.sbd", "a\nb.2.sbd"},
                 {"a\\nb.*.sbd: no file numbered 1 among the files given",
                  "a\\nb.*.sbd: 1 file numbered" + left_over + "a\\nb.2.sbd"}},
+           Case{{"\xC3\xA9\\\".0.sbd", "\xC3\xA9\\\".2.sbd"},
+                {"\xC3\xA9\\\".*.sbd: no file numbered 1 among the files given",
+                 "\xC3\xA9\\\".*.sbd: 1 file numbered" + left_over + "\xC3\xA9\\\".2.sbd"}},
        }) {
     EXPECT_EQ(sondrel::file_numbering_warnings(c.paths), c.warnings) << testing::PrintToString(c.paths);
   }

@@ -38,11 +38,34 @@ TEST(MessageEcho, ListsMessagesInOrder) {
             "[b\"X\\0\\x0fMPS 2;MIS 1 500$=3>\", b\"X\\0\\0$58>\"]");
 }
 
-TEST(SbdFileName, KeepsTheOutputNameWhole) {
-  EXPECT_EQ(sondrel::sbd_file_name("plan.txt", 0), "plan.txt.0.sbd");
-  EXPECT_EQ(sondrel::sbd_file_name("", 0), ".0.sbd");
-  EXPECT_EQ(sondrel::sbd_file_name("dir/cmds", 10), "dir/cmds.10.sbd");
-  EXPECT_EQ(sondrel::sbd_file_name("a b", 123456), "a b.123456.sbd");
+// Every name sbd_file_name writes reads back to its output name and index;
+// no other name reads as an SBD file name.
+TEST(SbdFileName, RoundTripsAndRefusesOtherNames) {
+  struct Written {
+    std::string output_name;
+    std::size_t index;
+    std::string name;
+  };
+  const std::size_t largest = 9999999999999999999u;  // kMostIndexDigits digits
+  for (const Written& w : {
+           Written{"plan.txt", 0, "plan.txt.0.sbd"},
+           Written{"", 0, ".0.sbd"},
+           Written{"dir/cmds", 10, "dir/cmds.10.sbd"},
+           Written{"a b", 123456, "a b.123456.sbd"},
+           Written{"p.1.sbd", 2, "p.1.sbd.2.sbd"},
+           Written{"p", largest, "p." + std::to_string(largest) + ".sbd"},
+       }) {
+    EXPECT_EQ(sondrel::sbd_file_name(w.output_name, w.index), w.name);
+    const auto parsed = sondrel::parse_sbd_file_name(w.name);
+    ASSERT_TRUE(parsed) << w.name;
+    EXPECT_EQ(parsed->output_name, w.output_name);
+    EXPECT_EQ(parsed->index, w.index);
+  }
+  static_assert(sondrel::kMostIndexDigits == 19);
+  for (const std::string name : {"p.02.sbd", "p..sbd", "p.-1.sbd", "p.+1.sbd", "p.2.sbd.txt", "p.2", "p.x.sbd", "0.sbd",
+                                 "p.1 .sbd", ".sbd", "p.10000000000000000000.sbd", "p.00.sbd"}) {
+    EXPECT_FALSE(sondrel::parse_sbd_file_name(name)) << name;
+  }
 }
 
 // A scripted write(2): each call takes the next step, a byte count to accept
