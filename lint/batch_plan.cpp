@@ -27,14 +27,12 @@ Finding refusal(std::string_view command, std::size_t offset, trevane::Processin
 }  // namespace
 
 void BatchPlan::add(std::size_t number, std::string_view line, std::string_view command, bool accepted) {
-  if (cutter_.opens_batch(command.size()) && !batch_.empty()) close_batch();
+  // A command that opens a new batch closes the one before it first.
+  splitter_.add(command);
   batch_.push_back({number, line, command, accepted});
 }
 
-void BatchPlan::close_batch() {
-  std::vector<std::string_view> commands;
-  commands.reserve(batch_.size());
-  for (const Pending& pending : batch_) commands.push_back(pending.command);
+void BatchPlan::close_batch(std::span<const std::string_view> commands) {
   // The batch is formed by the batching rule, so it is one message unless
   // the encoder refuses it.
   const auto message = trevane::encode_message(commands);
@@ -61,7 +59,7 @@ void BatchPlan::close_batch() {
 }
 
 std::vector<BatchPlan::LineFinding> BatchPlan::finish() {
-  if (!batch_.empty()) close_batch();
+  splitter_.finish();
   return std::move(findings_);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,12 +14,16 @@
 
 namespace sondrel::lint {
 
-// Takes a file's commands in order, closes each batch as the batching
-// rule does and encodes it with the encoder.
+// Takes a file's commands in order, forms the batches with the encoder's
+// own splitter and encodes each with the encoder.
 class BatchPlan {
  public:
   // `keep_plan`: also keep which lines form each message.
   explicit BatchPlan(bool keep_plan) : keep_plan_(keep_plan) {}
+  // The splitter calls back into this plan, which therefore stays where it
+  // was made.
+  BatchPlan(const BatchPlan&) = delete;
+  BatchPlan& operator=(const BatchPlan&) = delete;
 
   // The command on line `number`; `line` and `command` must stay valid
   // until finish(). `accepted`: whether the interpreter took it; the
@@ -48,13 +53,22 @@ class BatchPlan {
     std::string_view command;
     bool accepted;
   };
-  void close_batch();
+  // Encodes the batch of `commands`, whose lines batch_ holds.
+  void close_batch(std::span<const std::string_view> commands);
+
+  struct CloseBatch {
+    BatchPlan* plan;
+    bool operator()(std::span<const std::string_view> commands) const {
+      plan->close_batch(commands);
+      return true;
+    }
+  };
 
   bool keep_plan_;
   bool refused_ = false;
   std::size_t messages_ = 0;
-  trevane::BatchCutter cutter_;
-  std::vector<Pending> batch_;
+  trevane::BatchSplitter<CloseBatch> splitter_{CloseBatch{this}};
+  std::vector<Pending> batch_;  // the lines of the batch being filled
   std::vector<PlannedMessage> plan_;
   std::vector<LineFinding> findings_;
 };

@@ -71,7 +71,7 @@ class CommandLineCheck {
     bool accepted = true;
     for_each_piece(line_.command, [&](std::string_view piece, std::size_t piece_offset) {
       const PiecePlace place{line_.line, line_.command, offset_, piece_offset};
-      const auto status = check_piece(piece, place, findings_);
+      const auto status = lint_piece(piece, place, findings_);
       if (!status) {
         findings_.push_back({Code::command_failed, offset_, offset_ + line_.command.size(),
                              std::string("the interpreter could not be run with its report set aside: ") +

@@ -279,7 +279,7 @@ class RecordReader {
 
 }  // namespace
 
-std::expected<status_t, int> check_piece(std::string_view piece, const PiecePlace& place, Findings& findings) {
+std::expected<status_t, int> lint_piece(std::string_view piece, const PiecePlace& place, Findings& findings) {
   const auto status = vartle::process_command_quietly(piece);
   if (!status) return status;
   cli_parse_record_t record;

@@ -24,6 +24,6 @@ struct PiecePlace {
 // acceptance the parse record shows. Returns the interpreter's status, or
 // an errno value when its report could not be set aside (then nothing ran).
 // Not re-entrant, like the interpreter.
-std::expected<status_t, int> check_piece(std::string_view piece, const PiecePlace& place, Findings& findings);
+std::expected<status_t, int> lint_piece(std::string_view piece, const PiecePlace& place, Findings& findings);
 
 }  // namespace sondrel::lint

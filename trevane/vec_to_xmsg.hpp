@@ -1,6 +1,7 @@
-// Encoding one batch of commands as one SBD message. Internal to the
-// encoder: the batching is its only caller, and guarantees a batch holds at
-// least one command.
+// Encoding one batch of commands as one SBD message. Its callers are the
+// batching and the linter's batching plan, which form each batch by the
+// batching rule (BatchSplitter) and so guarantee it holds at least one
+// command.
 #pragma once
 
 #include <expected>
