@@ -26,7 +26,8 @@ class Reader {
   explicit Reader(std::string_view path) : path_(path) {}
 
   void mistake(const toml::source_region& where, std::string_view text) {
-    mistakes_.push_back(fmt::format("{}:{}:{}: {}", control_escaped(path_), where.begin.line, where.begin.column, text));
+    mistakes_.push_back({where.begin.line, where.begin.column,
+                         fmt::format("{}:{}:{}: {}", control_escaped(path_), where.begin.line, where.begin.column, text)});
   }
 
   // The string at `node`, or nothing after a mistake about `key`.
@@ -141,9 +142,16 @@ class Reader {
     }
   }
 
+  // The mistakes in the file's order (a table's keys are walked in
+  // their sorted order).
   std::expected<FloatsFile, std::vector<std::string>> result() {
-    if (!mistakes_.empty()) return std::unexpected(std::move(mistakes_));
-    return std::move(file_);
+    if (mistakes_.empty()) return std::move(file_);
+    std::ranges::stable_sort(mistakes_, [](const Mistake& a, const Mistake& b) {
+      return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    std::vector<std::string> texts;
+    for (Mistake& mistake : mistakes_) texts.push_back(std::move(mistake.text));
+    return std::unexpected(std::move(texts));
   }
 
  private:
@@ -156,9 +164,15 @@ class Reader {
     return std::nullopt;
   }
 
+  struct Mistake {
+    toml::source_index line;
+    toml::source_index column;
+    std::string text;
+  };
+
   std::string_view path_;
   FloatsFile file_;
-  std::vector<std::string> mistakes_;
+  std::vector<Mistake> mistakes_;
 };
 
 }  // namespace

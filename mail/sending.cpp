@@ -8,6 +8,7 @@
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
+#include "fatal_stop.hpp"
 #include "interruption.hpp"
 #include "journal.hpp"
 #include "password_command.hpp"

@@ -27,6 +27,8 @@ struct SmtpSession::State {
 
   // While a login is under way, every line the client sends is masked.
   bool in_login = false;
+  // After QUIT the server's goodbye is not the answer to the mail.
+  bool quitting = false;
 };
 
 namespace {
@@ -38,7 +40,8 @@ size_t read_mail(char* buffer, size_t size, size_t count, void* user) {
   const std::size_t take = std::min(room, left);
   std::memcpy(buffer, state->mail.data() + state->sent, take);
   state->sent += take;
-  if (take == 0) state->all_data_handed_over = true;
+  // libcurl stops asking once it has the mail's size.
+  if (state->sent == state->mail.size()) state->all_data_handed_over = true;
   return take;
 }
 
@@ -67,13 +70,14 @@ int dialogue(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   std::string_view text(data, size);
   if (type == CURLINFO_HEADER_IN) {
     const std::string_view line = without_line_end(text);
-    state->last_reply = std::string(line);
+    if (!state->quitting) state->last_reply = std::string(line);
     if (state->all_data_handed_over) state->answered_after_data = true;
     if (state->in_login && !line.starts_with("334")) state->in_login = false;
     if (state->verbose) write_stderr("< " + control_escaped(line) + "\n");
   } else if (type == CURLINFO_HEADER_OUT) {
     const std::string_view line = without_line_end(text);
     std::string shown;
+    if (starts_with_word(line, "QUIT")) state->quitting = true;
     if (starts_with_word(line, "AUTH")) {
       state->in_login = true;
       shown = masked_login(line);
@@ -153,6 +157,7 @@ std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from,
   state.all_data_handed_over = false;
   state.answered_after_data = false;
   state.last_reply.clear();
+  state.quitting = false;
   state.error_text[0] = '\0';
 
   const CURLcode result = curl_easy_perform(state.curl);

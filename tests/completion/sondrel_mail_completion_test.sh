@@ -12,7 +12,7 @@ to = "gateway@example.org"
 [floats.F0123]
 modem = "490154203237518"
 [floats.F0124]  # the second one
-modem = "300234010000004"
+modem = "300234010000000"
 TOML
 export XDG_CONFIG_HOME=$PWD/config
 
@@ -20,7 +20,7 @@ expect "sondrel-mail --r" $'--resend'
 expect "sondrel-mail --float " $'F0123\nF0124'
 expect "sondrel-mail --float F0123 --float F012" $'F0123\nF0124'
 expect "sondrel-mail --config other.toml --float " ""
-expect "sondrel-mail --eml " $'outbox'
+expect "sondrel-mail --eml " $'config\noutbox'
 expect "sondrel-mail --cacert c" $'ca.pem\nconfig'
 expect "sondrel-mail --smtp smtps" $'smtps://'
 expect "sondrel-mail --modem " ""

@@ -22,7 +22,7 @@ modem = "490154203237518"
 note = "North Atlantic, deployed 2026-03"
 
 [floats.F0124]
-modem = "300234010000004"
+modem = "300234010000000"
 )",
                                       "floats.toml");
   ASSERT_TRUE(file) << file.error().front();
@@ -52,11 +52,11 @@ modem = "490154203237519"
 note = "no modem"
 
 [floats.F0125]
-modem = "300234010000004"
+modem = "300234010000000"
 depth = 2000
 
 [floats."F 26"]
-modem = "300234010000004"
+modem = "300234010000000"
 
 [extra]
 )",
@@ -76,7 +76,7 @@ modem = "300234010000004"
                 "floats.toml:10:1: 'floats.F0124' has no modem = \"...\" (the float's 15-digit modem ID)",
                 "floats.toml:15:1: unknown key 'floats.F0125.depth'; a float knows modem and note",
                 "floats.toml:17:9: the float name 'F 26' holds a space, a control character or a byte outside ASCII",
-                "floats.toml:20:1: unknown key 'extra'; the floats file holds [gateway] and [floats.NAME]",
+                "floats.toml:20:2: unknown key 'extra'; the floats file holds [gateway] and [floats.NAME]",
             }));
 }
 

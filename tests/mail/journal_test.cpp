@@ -41,7 +41,7 @@ TEST(Journal, RecordsLinesAndFindsThemAfterReopening) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->time, "2026-12-16T04:21:12Z");
   // Another modem, file or content is another mail.
-  EXPECT_EQ(reopened->find("300234010000004", "plan.txt.0.sbd", std::string(64, 'a')), nullptr);
+  EXPECT_EQ(reopened->find("300234010000000", "plan.txt.0.sbd", std::string(64, 'a')), nullptr);
   EXPECT_EQ(reopened->find("490154203237518", "plan.txt.1.sbd", std::string(64, 'a')), nullptr);
   EXPECT_EQ(reopened->find("490154203237518", "plan.txt.0.sbd", std::string(64, 'b')), nullptr);
 }

@@ -124,7 +124,11 @@ TEST(SmtpUrl, ReadsHostAndPortAndKnowsLoopback) {
       {"smtps://", "it names no host"},
       {"smtp://mail.example.org\r\nRCPT TO:<x>", "it holds a carriage return (CR) at position 24, which cannot stand in a mail header"},
   };
-  for (const auto& [url, reason] : bad) EXPECT_EQ(parse_smtp_url(url).error_or(""), reason) << url;
+  for (const auto& [url, reason] : bad) {
+    const auto parsed = parse_smtp_url(url);
+    ASSERT_FALSE(parsed) << url;
+    EXPECT_EQ(parsed.error(), reason) << url;
+  }
 
   for (std::string_view host : {"localhost", "127.0.0.1", "127.1.2.3", "::1"}) EXPECT_TRUE(is_loopback_host(host)) << host;
   for (std::string_view host : {"128.0.0.1", "mail.example.org", "localhost.example.org", "::2", "0.0.0.0", "::"}) {

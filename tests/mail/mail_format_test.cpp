@@ -19,7 +19,7 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin()
 TEST(ModemId, TheCheckDigitCatchesOneWrongDigitAndSwappedNeighbours) {
   EXPECT_EQ(luhn_check_digit("49015420323751"), '8');
   EXPECT_EQ(modem_id_fault("490154203237518"), std::nullopt);
-  EXPECT_EQ(modem_id_fault("300234010000004"), std::nullopt);
+  EXPECT_EQ(modem_id_fault("300234010000000"), std::nullopt);
 
   // Every single wrong digit and every swap of two different neighbours
   // of a sound ID is refused.

@@ -18,14 +18,14 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 from smtp_fixture import PASSWORD, USER, Authority, SilentServer, TestServer  # noqa: E402
 
-SONDREL = os.environ["SONDREL"]
-SONDREL_MAIL = os.environ["SONDREL_MAIL"]
-SONDREL_INSPECT = os.environ["SONDREL_INSPECT"]
-SONDREL_LINT = os.environ["SONDREL_LINT"]
+SONDREL = os.path.abspath(os.environ["SONDREL"])
+SONDREL_MAIL = os.path.abspath(os.environ["SONDREL_MAIL"])
+SONDREL_INSPECT = os.path.abspath(os.environ["SONDREL_INSPECT"])
+SONDREL_LINT = os.path.abspath(os.environ["SONDREL_LINT"])
 EXAMPLES = os.environ["SONDREL_EXAMPLES_DIR"]
 
 MODEM = "490154203237518"
-OTHER_MODEM = "300234010000004"
+OTHER_MODEM = "300234010000000"
 GATEWAY = "gateway@example.org"
 SENDER = "ops@example.org"
 
@@ -40,7 +40,7 @@ modem = "490154203237518"
 note = "North Atlantic, deployed 2026-03"
 
 [floats.F0124]
-modem = "300234010000004"
+modem = "300234010000000"
 """
 
 
@@ -203,7 +203,7 @@ class MailTest(unittest.TestCase):
                          "command 1: Verified MPS 2\n"
                          "command 2: Verified MIS 1 500\n"
                          "\n"
-                         "1 file, 1 sound, 2 commands: 2 verified\n" % (MODEM, MODEM))
+                         "summary: 1 file, 1 message sound, 2 commands, 0 deprecated, 0 refused\n" % (MODEM, MODEM))
 
     # Bad input: a clear error and nothing sent.
 
@@ -256,6 +256,7 @@ class MailTest(unittest.TestCase):
             run = self.send(server, "--float", "F0123", "--float", "F0124", "--eml", "copy", "long_mission.txt")
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(server.connections, 1)
+            self.assertEqual(server.tls_handshakes, 1)
             mails = server.handler.mails
         sbd = self.sbd_files(self.long_plan)
         self.assert_mails(mails, [MODEM, OTHER_MODEM], sbd, "long_mission.txt")
@@ -275,7 +276,7 @@ class MailTest(unittest.TestCase):
 
     def test_smtps_and_the_password_from_netrc(self):
         with open(os.path.join(self.home, ".netrc"), "w") as f:
-            f.write("machine 127.0.0.1 login %s password %s\n" % (USER, PASSWORD.replace(" ", "\\ ")))
+            f.write('machine 127.0.0.1 login %s password "%s"\n' % (USER, PASSWORD))
         os.chmod(os.path.join(self.home, ".netrc"), 0o600)
         with TestServer(self.good_tls, implicit=True) as server:
             run = self.mail("--modem", MODEM, "--to", GATEWAY, "--from", SENDER, "--smtp", server.url("smtps"),
@@ -356,7 +357,8 @@ class MailTest(unittest.TestCase):
             self.assertEqual(run.returncode, 0, run.stderr)
         self.assertIn("> STARTTLS\n", run.stderr)
         self.assertIn("< 235 2.7.0 Authentication successful\n", run.stderr)
-        self.assertRegex(run.stderr, r"> AUTH (PLAIN|LOGIN) \*\*\*\*\n")
+        # Every line the client sends from AUTH on, until the server's verdict, is masked.
+        self.assertRegex(run.stderr, r"\n> AUTH (PLAIN|LOGIN)( \*\*\*\*)?\n(< 334 .*\n> \*\*\*\*\n)+< 235 ")
         secrets = [PASSWORD, base64.b64encode(PASSWORD.encode()).decode(),
                    base64.b64encode(("\0%s\0%s" % (USER, PASSWORD)).encode()).decode()]
         for secret in secrets:

@@ -2,12 +2,10 @@
 STARTTLS or TLS from the first byte, AUTH, and certificates made with
 openssl for the test, storing every mail it accepts."""
 
-import asyncio
 import os
 import socket
 import ssl
 import subprocess
-import threading
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
@@ -89,6 +87,19 @@ def authenticator(handler):
     return check
 
 
+class CountingSMTP(SMTP):
+    """The server's side of one connection, counting TLS handshakes begun with STARTTLS."""
+
+    def __init__(self, controller, *args, **kwargs):
+        self.controller = controller
+        super().__init__(*args, **kwargs)
+
+    async def smtp_STARTTLS(self, arg):
+        if self.tls_context and not arg:
+            self.controller.starttls_handshakes += 1
+        await super().smtp_STARTTLS(arg)
+
+
 class TestServer(Controller):
     """aiosmtpd on 127.0.0.1 and a free port, counting connections.
 
@@ -99,12 +110,16 @@ class TestServer(Controller):
     def __init__(self, tls_context=None, implicit=False, auth=True):
         self.handler = Handler()
         self.connections = 0
+        self.starttls_handshakes = 0
+        self.implicit = implicit
         self.tls_context = tls_context
         self.port = free_port()
         kwargs = {}
         if auth:
+            # With TLS from the first byte aiosmtpd does not know the
+            # connection is encrypted, and would not offer AUTH.
             kwargs.update(authenticator=authenticator(self.handler), auth_required=True,
-                          auth_require_tls=tls_context is not None)
+                          auth_require_tls=tls_context is not None and not implicit)
         if tls_context is not None and not implicit:
             kwargs.update(tls_context=tls_context, require_starttls=True)
         super().__init__(self.handler, hostname="127.0.0.1", port=self.port,
@@ -113,7 +128,11 @@ class TestServer(Controller):
 
     def factory(self):
         self.connections += 1
-        return SMTP(self.handler, **self.SMTP_kwargs)
+        return CountingSMTP(self, self.handler, **self.SMTP_kwargs)
+
+    @property
+    def tls_handshakes(self):
+        return self.connections if self.implicit else self.starttls_handshakes
 
     def __enter__(self):
         self.start()
