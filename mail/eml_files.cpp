@@ -15,7 +15,8 @@ std::string eml_file_name(const OutgoingMail& mail) {
   return stem + "." + mail.recipient->modem + ".eml";
 }
 
-std::expected<std::filesystem::path, IoError> write_eml_file(const std::filesystem::path& dir, const OutgoingMail& mail) {
+std::expected<std::filesystem::path, IoError> write_eml_file(const std::filesystem::path& dir,
+                                                             const OutgoingMail& mail) {
   std::error_code made;
   std::filesystem::create_directories(dir, made);
   if (made) return std::unexpected(IoError::os(made.value()).about(dir.string()));

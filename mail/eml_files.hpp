@@ -17,6 +17,7 @@ std::string eml_file_name(const OutgoingMail& mail);
 
 // Writes `mail` to its file in `dir` (created when missing), replacing a
 // file of the same name. Returns the file's path.
-std::expected<std::filesystem::path, IoError> write_eml_file(const std::filesystem::path& dir, const OutgoingMail& mail);
+std::expected<std::filesystem::path, IoError> write_eml_file(const std::filesystem::path& dir,
+                                                             const OutgoingMail& mail);
 
 }  // namespace sondrel::mail

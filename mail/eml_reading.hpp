@@ -14,8 +14,8 @@ namespace sondrel::mail {
 struct EmlContents {
   std::string to;
   std::string subject;
-  std::string attachment_name;             // the filename parameter
-  std::vector<std::uint8_t> attachment;    // decoded from base64
+  std::string attachment_name;           // the filename parameter
+  std::vector<std::uint8_t> attachment;  // decoded from base64
 };
 
 // The mail in `text`, or why it is not one with exactly one base64

@@ -26,8 +26,9 @@ class Reader {
   explicit Reader(std::string_view path) : path_(path) {}
 
   void mistake(const toml::source_region& where, std::string_view text) {
-    mistakes_.push_back({where.begin.line, where.begin.column,
-                         fmt::format("{}:{}:{}: {}", control_escaped(path_), where.begin.line, where.begin.column, text)});
+    mistakes_.push_back(
+        {where.begin.line, where.begin.column,
+         fmt::format("{}:{}:{}: {}", control_escaped(path_), where.begin.line, where.begin.column, text)});
   }
 
   // The string at `node`, or nothing after a mistake about `key`.
@@ -47,8 +48,9 @@ class Reader {
       const std::string name(key.str());
       const std::string full = "gateway." + control_escaped(name);
       if (name == "password" || name == "pass") {
-        mistake(key.source(), "'" + full + "': no password in the floats file; put it in ~/.netrc or give "
-                              "'password-command'");
+        mistake(key.source(), "'" + full +
+                                  "': no password in the floats file; put it in ~/.netrc or give "
+                                  "'password-command'");
         continue;
       }
       if (std::ranges::find(kGatewayKeys, name) == kGatewayKeys.end()) {
@@ -136,8 +138,9 @@ class Reader {
       } else if (name == "floats") {
         read_floats(value);
       } else {
-        mistake(key.source(), "unknown key '" + control_escaped(name) + "'; the floats file holds [gateway] and "
-                              "[floats.NAME]");
+        mistake(key.source(), "unknown key '" + control_escaped(name) +
+                                  "'; the floats file holds [gateway] and "
+                                  "[floats.NAME]");
       }
     }
   }

@@ -47,7 +47,8 @@ std::optional<std::string> dotted_fault(std::string_view address, std::size_t of
                                         std::string_view what, Allowed allowed) {
   if (part.empty()) return "its " + std::string(what) + " is empty";
   for (std::size_t i = 0; i < part.size(); ++i) {
-    if (part[i] != '.' && !allowed(part[i])) return at_position(address, offset + i) + " cannot stand in its " + std::string(what);
+    if (part[i] != '.' && !allowed(part[i]))
+      return at_position(address, offset + i) + " cannot stand in its " + std::string(what);
   }
   if (part.front() == '.' || part.back() == '.' || part.find("..") != std::string_view::npos) {
     return "its " + std::string(what) + " begins or ends with '.' or holds '..'";

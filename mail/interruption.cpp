@@ -13,7 +13,7 @@ extern "C" void note(int) { noted = 1; }
 }  // namespace
 
 void note_interruptions() {
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;

@@ -45,7 +45,8 @@ std::optional<std::filesystem::path> default_journal_path() {
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return std::filesystem::path(state) / "sondrel" / "sent.log";
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".local" / "state" / "sondrel" / "sent.log";
+  if (home != nullptr && home[0] == '/')
+    return std::filesystem::path(home) / ".local" / "state" / "sondrel" / "sent.log";
   return std::nullopt;
 }
 

@@ -15,9 +15,9 @@ constexpr std::string_view kBoundary = "=_sondrel-mail";
 // reads the mail.
 std::string text_part(const MailParts& parts) {
   std::string text = "Command file: " + control_escaped(parts.command_file) + "\n";
-  text += fmt::format("Message {} of {}: {}, {} bytes, {} command{}\n", parts.index + 1, parts.count,
-                      parts.attachment_name, parts.attachment.size(), parts.commands.size(),
-                      parts.commands.size() == 1 ? "" : "s");
+  text +=
+      fmt::format("Message {} of {}: {}, {} bytes, {} command{}\n", parts.index + 1, parts.count, parts.attachment_name,
+                  parts.attachment.size(), parts.commands.size(), parts.commands.size() == 1 ? "" : "s");
   if (!parts.checked) text += "Not checked: converted without the float's interpreter (--unchecked).\n";
   text += "\n";
   for (const std::string& command : parts.commands) text += command + "\n";

@@ -44,18 +44,18 @@ namespace sondrel::mail {
 // Everything one mail says. The caller has checked every header value
 // (header_fields.hpp).
 struct MailParts {
-  std::string from;             // bare address
-  std::string to;               // bare address
-  std::string modem_id;         // the Subject, and nothing else
-  std::string date;             // as mail_date() gives it
-  std::string message_id;       // without the angle brackets
-  std::string command_file;     // as the user named it, shown in the text
-  std::size_t index = 0;        // the message's number, from 0
-  std::size_t count = 0;        // how many messages the command file makes
-  bool checked = true;          // whether the commands passed the float's interpreter
-  std::string attachment_name;  // "<out>.<i>.sbd" without directories
-  std::vector<std::string> commands;          // the commands the message carries
-  std::span<const std::uint8_t> attachment;   // the SBD message
+  std::string from;                          // bare address
+  std::string to;                            // bare address
+  std::string modem_id;                      // the Subject, and nothing else
+  std::string date;                          // as mail_date() gives it
+  std::string message_id;                    // without the angle brackets
+  std::string command_file;                  // as the user named it, shown in the text
+  std::size_t index = 0;                     // the message's number, from 0
+  std::size_t count = 0;                     // how many messages the command file makes
+  bool checked = true;                       // whether the commands passed the float's interpreter
+  std::string attachment_name;               // "<out>.<i>.sbd" without directories
+  std::vector<std::string> commands;         // the commands the message carries
+  std::span<const std::uint8_t> attachment;  // the SBD message
 };
 
 // The mail's bytes.

@@ -1,7 +1,7 @@
 #include "mail_options.hpp"
 
-#include "command_line.hpp"
 #include "command_line_layout.hpp"
+#include "version.hpp"
 
 namespace sondrel::mail {
 namespace {
@@ -27,25 +27,30 @@ std::expected<MailOptions, int> parse_mail_command_line(int argc, const char* co
   declare_help_and_version(app, kIdentity);
   app.add_option("if", options.input_name, "input filename")->required();
   std::string output_name;
-  CLI::Option* output = app.add_option("of", output_name, "output filename: names the attachments as sondrel names its files");
+  CLI::Option* output =
+      app.add_option("of", output_name, "output filename: names the attachments as sondrel names its files");
   app.add_option("-f,--float", options.floats, "NAME: the float of this name in the floats file (repeatable)")
       ->allow_extra_args(false);
   app.add_option("-m,--modem", options.modems, "ID: a float's 15-digit modem ID, without the floats file (repeatable)")
       ->allow_extra_args(false);
   std::string config, to, from, smtp, user, cacert, eml;
-  CLI::Option* config_option = app.add_option("--config", config, "FILE: the floats file (default $XDG_CONFIG_HOME/sondrel/floats.toml)");
+  CLI::Option* config_option =
+      app.add_option("--config", config, "FILE: the floats file (default $XDG_CONFIG_HOME/sondrel/floats.toml)");
   CLI::Option* to_option = app.add_option("--to", to, "ADDRESS: the gateway's address");
   CLI::Option* from_option = app.add_option("--from", from, "ADDRESS: the sender's address");
-  CLI::Option* smtp_option = app.add_option("--smtp", smtp, "URL: submit to smtps://HOST[:PORT] or smtp://HOST[:PORT] (STARTTLS)");
+  CLI::Option* smtp_option =
+      app.add_option("--smtp", smtp, "URL: submit to smtps://HOST[:PORT] or smtp://HOST[:PORT] (STARTTLS)");
   CLI::Option* user_option = app.add_option("--user", user, "NAME: the login on the server");
   CLI::Option* cacert_option = app.add_option("--cacert", cacert, "FILE: trust the authority of this certificate");
   CLI::Option* eml_option = app.add_option("--eml", eml, "DIR: write the mails as .eml files into DIR");
-  CLI::Option* timeout = app.add_option("--timeout", options.timeout_seconds, "SECONDS: wait this long for the server (default 30)")
-      ->check(CLI::Range(1L, 3600L));
+  CLI::Option* timeout =
+      app.add_option("--timeout", options.timeout_seconds, "SECONDS: wait this long for the server (default 30)")
+          ->check(CLI::Range(1L, 3600L));
   CLI::Option* plain = app.add_flag("--plain", options.plain, "send without TLS: only to a server on this machine");
   CLI::Option* yes = app.add_flag("-y,--yes", options.yes, "send without asking");
   CLI::Option* resend = app.add_flag("--resend", options.resend, "send again what the journal says was sent");
-  CLI::Option* unchecked = app.add_flag("--unchecked", options.unchecked, "convert without the check, as sondrel -n does");
+  CLI::Option* unchecked =
+      app.add_flag("--unchecked", options.unchecked, "convert without the check, as sondrel -n does");
   CLI::Option* verbose = app.add_flag("-v,--verbose", options.verbose, "show the SMTP dialogue (the login masked)");
   CLI::Option* colour = app.add_flag("-c", options.colour, "enable color output");
 

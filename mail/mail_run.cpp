@@ -51,8 +51,9 @@ int run_mail(const MailOptions& options) {
   }
   const bool colour = options.colour && styling_active();
   if (options.unchecked) {
-    write_stdout("not checked: --unchecked converts the command file as sondrel -n does, without the float's "
-                 "interpreter\n");
+    write_stdout(
+        "not checked: --unchecked converts the command file as sondrel -n does, without the float's "
+        "interpreter\n");
   }
   auto packed = pack_command_file(options.input_name, *bytes, options.unchecked, colour);
   if (!packed) {
@@ -79,7 +80,8 @@ int run_mail(const MailOptions& options) {
   auto mails = compose_run_mails(*settings, *packed, options.input_name, options.output_name, !options.unchecked);
   if (!mails) return report(mails.error().status, mails.error().text);
   if (settings->eml_dir) {
-    if (const int status = write_eml_files(*settings->eml_dir, *mails, settings->smtp.has_value()); status != kExitSuccess) {
+    if (const int status = write_eml_files(*settings->eml_dir, *mails, settings->smtp.has_value());
+        status != kExitSuccess) {
       return status;
     }
   }

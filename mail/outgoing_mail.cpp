@@ -66,8 +66,8 @@ std::expected<std::vector<OutgoingMail>, RunError> compose_run_mails(const RunSe
                       message.commands,
                       message.bytes};
       std::string bytes = compose_mail(parts);
-      mails.push_back({&recipient, index, std::move(parts.attachment_name), sha256_hex(message.bytes),
-                       std::move(bytes), &message});
+      mails.push_back(
+          {&recipient, index, std::move(parts.attachment_name), sha256_hex(message.bytes), std::move(bytes), &message});
     }
   }
   return mails;

@@ -14,12 +14,12 @@
 namespace sondrel::mail {
 
 struct OutgoingMail {
-  const Recipient* recipient;   // into the run's settings
-  std::size_t index;            // the message's number, from 0
-  std::string attachment_name;  // "<out>.<i>.sbd" without directories
-  std::string sha256;           // of the attachment
-  std::string bytes;            // the whole mail, as written and as sent
-  const PackedMessage* message; // into the packed file
+  const Recipient* recipient;    // into the run's settings
+  std::size_t index;             // the message's number, from 0
+  std::string attachment_name;   // "<out>.<i>.sbd" without directories
+  std::string sha256;            // of the attachment
+  std::string bytes;             // the whole mail, as written and as sent
+  const PackedMessage* message;  // into the packed file
 };
 
 // The name sondrel gives message `index`'s file, without its directories.

@@ -70,7 +70,8 @@ std::expected<std::string, std::string> run_password_command(const std::string& 
     return failed(fmt::format("password-command was ended by signal {}; run it yourself to see why", WTERMSIG(status)));
   }
   if (WEXITSTATUS(status) != 0) {
-    return failed(fmt::format("password-command ended with status {}; run it yourself to see why", WEXITSTATUS(status)));
+    return failed(
+        fmt::format("password-command ended with status {}; run it yourself to see why", WEXITSTATUS(status)));
   }
   while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
   if (output.empty()) return failed("password-command printed no password; run it yourself to see why");

@@ -60,10 +60,10 @@ std::expected<std::vector<Recipient>, RunError> recipients_of(const MailOptions&
       if (file) {
         for (const FloatEntry& f : file->floats) known += (known.empty() ? "" : ", ") + f.name;
       }
-      return std::unexpected(configuration_error(
-          "no float '" + control_escaped(name) + "' in the floats file; " +
-          (known.empty() ? std::string("it names no float yet: add [floats.NAME] with its modem")
-                         : "it knows " + known)));
+      return std::unexpected(
+          configuration_error("no float '" + control_escaped(name) + "' in the floats file; " +
+                              (known.empty() ? std::string("it names no float yet: add [floats.NAME] with its modem")
+                                             : "it knows " + known)));
     }
     recipients.push_back({entry->name, entry->modem, entry->note});
   }
@@ -80,8 +80,8 @@ std::expected<std::vector<Recipient>, RunError> recipients_of(const MailOptions&
   for (std::size_t i = 0; i < recipients.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (recipients[i].modem == recipients[j].modem) {
-        return std::unexpected(configuration_error("modem ID " + recipients[i].modem +
-                                                   " is given twice; give each float once"));
+        return std::unexpected(
+            configuration_error("modem ID " + recipients[i].modem + " is given twice; give each float once"));
       }
     }
   }
@@ -94,7 +94,8 @@ std::expected<std::string, RunError> address_of(std::string_view key, const std:
   if (given) {
     if (auto fault = address_fault(*given)) {
       return std::unexpected(configuration_error("--" + std::string(key) + " '" + control_escaped(*given) +
-                                                 "' is not a mail address: " + *fault + "; give a bare address such "
+                                                 "' is not a mail address: " + *fault +
+                                                 "; give a bare address such "
                                                  "as name@example.org"));
     }
     return *given;
@@ -156,7 +157,8 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
     if (options.plain && !is_loopback_host(url->host)) {
       return std::unexpected(configuration_error(
           "--plain sends without TLS, which is only allowed to a server on this machine (localhost, 127.0.0.1, "
-          "::1), not to '" + control_escaped(url->host) + "'; leave --plain out"));
+          "::1), not to '" +
+          control_escaped(url->host) + "'; leave --plain out"));
     }
   } else if (options.plain || options.cacert || options.resend) {
     return std::unexpected(configuration_error(

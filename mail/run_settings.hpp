@@ -27,10 +27,10 @@ struct Recipient {
 };
 
 struct RunSettings {
-  std::vector<Recipient> recipients;       // in the order given, no modem twice
-  std::string to;                          // checked addresses
+  std::vector<Recipient> recipients;  // in the order given, no modem twice
+  std::string to;                     // checked addresses
   std::string from;
-  std::optional<std::string> smtp;         // set when the run sends
+  std::optional<std::string> smtp;  // set when the run sends
   std::optional<std::string> user;
   std::optional<std::string> password_command;
   std::optional<std::filesystem::path> eml_dir;  // set when the run writes .eml files

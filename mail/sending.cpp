@@ -31,7 +31,8 @@ std::string send_listing(const RunSettings& settings, const std::vector<const Ou
   for (const OutgoingMail* mail : mails) {
     if (mail->recipient != current) {
       current = mail->recipient;
-      text += "float " + float_label(*current) + (current->note.empty() ? "" : ": " + control_escaped(current->note)) + "\n";
+      text += "float " + float_label(*current) + (current->note.empty() ? "" : ": " + control_escaped(current->note)) +
+              "\n";
     }
     text += fmt::format("  {}, {} bytes:\n", mail->attachment_name, mail->message->bytes.size());
     for (const std::string& command : mail->message->commands) text += "    " + control_escaped(command) + "\n";
@@ -61,10 +62,10 @@ std::string stop_report(const std::string& reason, const std::vector<const Outgo
   std::string text = "sondrel-mail: stopped: " + reason + "\n";
   const bool may_have_arrived = current != Current::not_sent;
   for (std::size_t i = 0; i < mails.size(); ++i) {
-    const char* state = i < sent                                         ? "sent and journaled"
-                        : i > sent || current == Current::not_sent       ? "not sent"
-                        : current == Current::maybe_arrived              ? "maybe arrived, not journaled"
-                                                                         : "arrived, not journaled";
+    const char* state = i < sent                                   ? "sent and journaled"
+                        : i > sent || current == Current::not_sent ? "not sent"
+                        : current == Current::maybe_arrived        ? "maybe arrived, not journaled"
+                                                                   : "arrived, not journaled";
     text += fmt::format("  {}: {}\n", state, mail_label(*mails[i]));
   }
   text += fmt::format("sent {} of {} mails; the journal {} holds every mail sent. ", sent, mails.size(),
@@ -117,8 +118,9 @@ int send_mails(const RunSettings& settings, const MailOptions& options, const st
 
   if (!options.yes) {
     if (::isatty(STDIN_FILENO) == 0) {
-      report_error("not sending without a yes: standard input is not a terminal to ask on; look at the mails with "
-                   "--eml DIR first, then add --yes to send from a script");
+      report_error(
+          "not sending without a yes: standard input is not a terminal to ask on; look at the mails with "
+          "--eml DIR first, then add --yes to send from a script");
       return kExitUsage;
     }
     write_stdout(send_listing(settings, to_send));
@@ -128,8 +130,8 @@ int send_mails(const RunSettings& settings, const MailOptions& options, const st
     }
   }
 
-  SmtpSettings smtp{*settings.smtp, options.plain, options.cacert, settings.user, std::nullopt, options.timeout_seconds,
-                    options.verbose};
+  SmtpSettings smtp{*settings.smtp, options.plain,           options.cacert, settings.user,
+                    std::nullopt,   options.timeout_seconds, options.verbose};
   if (settings.password_command) {
     auto password = run_password_command(*settings.password_command);
     if (!password) {

@@ -145,7 +145,8 @@ long SmtpSession::connections() const { return state_->connections; }
 std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from, std::string_view to,
                                                           std::string_view mail) {
   State& state = *state_;
-  if (state.curl == nullptr) return std::unexpected(SmtpFailure{"libcurl could not be started: out of memory", false, false});
+  if (state.curl == nullptr)
+    return std::unexpected(SmtpFailure{"libcurl could not be started: out of memory", false, false});
   const std::string sender = fmt::format("<{}>", from);
   curl_slist_free_all(state.recipients);
   state.recipients = curl_slist_append(nullptr, fmt::format("<{}>", to).c_str());
@@ -178,8 +179,9 @@ std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from,
                                  settings_.user ? " as " + control_escaped(*settings_.user) : "", reply),
                      false, true);
     case CURLE_USE_SSL_FAILED:
-      return failure("the server does not offer STARTTLS, which smtp:// requires; use the server's smtps:// port "
-                     "if it has one, or a server that offers STARTTLS");
+      return failure(
+          "the server does not offer STARTTLS, which smtp:// requires; use the server's smtps:// port "
+          "if it has one, or a server that offers STARTTLS");
     case CURLE_PEER_FAILED_VERIFICATION:
       return failure("the server's certificate could not be verified (" + control_escaped(detail) +
                      "); check that the URL names the host the certificate is for, and give a private "
@@ -203,14 +205,16 @@ std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from,
   if (code >= 400 && (!state.all_data_handed_over || state.answered_after_data)) {
     std::string advice = code < 500 ? "the refusal is temporary: run the same command again later"
                                     : "check the addresses and the server's rules";
-    if (code == 530) advice = "the server wants a login: give --user (or user in the floats file) and the password "
-                              "in ~/.netrc or password-command";
+    if (code == 530)
+      advice =
+          "the server wants a login: give --user (or user in the floats file) and the password "
+          "in ~/.netrc or password-command";
     return failure("the server refused the mail: " + reply + "; " + advice, false, true);
   }
   if (state.all_data_handed_over && !state.answered_after_data) {
-    return failure("the connection ended after the mail was sent but before the server answered (" +
-                       control_escaped(detail) + ")",
-                   true);
+    return failure(
+        "the connection ended after the mail was sent but before the server answered (" + control_escaped(detail) + ")",
+        true);
   }
   return failure("the connection to the server failed (" + control_escaped(detail) +
                  "); check the URL and the network, then run the same command again");

@@ -16,19 +16,19 @@
 namespace sondrel::mail {
 
 struct SmtpSettings {
-  std::string url;                     // as given, already checked with parse_smtp_url
-  bool plain = false;                  // no TLS at all (checked to be a loopback server)
-  std::optional<std::string> cacert;   // the authority to trust, besides none of the system's
-  std::optional<std::string> user;     // the login; the password comes from ~/.netrc when not given
-  std::optional<std::string> password; // from password-command; never shown
+  std::string url;                      // as given, already checked with parse_smtp_url
+  bool plain = false;                   // no TLS at all (checked to be a loopback server)
+  std::optional<std::string> cacert;    // the authority to trust, besides none of the system's
+  std::optional<std::string> user;      // the login; the password comes from ~/.netrc when not given
+  std::optional<std::string> password;  // from password-command; never shown
   long timeout_seconds = 30;
-  bool verbose = false;                // the dialogue on standard error, the login masked
+  bool verbose = false;  // the dialogue on standard error, the login masked
 };
 
 struct SmtpFailure {
-  std::string reason;         // what went wrong, with what to do
-  bool may_have_arrived;      // the whole mail went out but no answer came back
-  bool refused;               // the server answered with a refusal
+  std::string reason;     // what went wrong, with what to do
+  bool may_have_arrived;  // the whole mail went out but no answer came back
+  bool refused;           // the server answered with a refusal
 };
 
 class SmtpSession {

@@ -16,8 +16,8 @@ std::string contents(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-const JournalEntry kFirst{"2026-12-16T04:21:12Z", "F0123", "490154203237518", "plan.txt.0.sbd",
-                          std::string(64, 'a'), "250 OK\tqueued"};
+const JournalEntry kFirst{"2026-12-16T04:21:12Z", "F0123",         "490154203237518", "plan.txt.0.sbd",
+                          std::string(64, 'a'),   "250 OK\tqueued"};
 
 TEST(Journal, RecordsLinesAndFindsThemAfterReopening) {
   TempDir dir;
@@ -29,9 +29,8 @@ TEST(Journal, RecordsLinesAndFindsThemAfterReopening) {
     ASSERT_TRUE(journal->record(kFirst));
     EXPECT_NE(journal->find("490154203237518", "plan.txt.0.sbd", std::string(64, 'a')), nullptr);
   }
-  EXPECT_EQ(contents(path),
-            "2026-12-16T04:21:12Z\tF0123\t490154203237518\tplan.txt.0.sbd\t" + std::string(64, 'a') +
-                "\t250 OK\\tqueued\n");
+  EXPECT_EQ(contents(path), "2026-12-16T04:21:12Z\tF0123\t490154203237518\tplan.txt.0.sbd\t" + std::string(64, 'a') +
+                                "\t250 OK\\tqueued\n");
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 

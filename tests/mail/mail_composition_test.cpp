@@ -13,11 +13,20 @@ namespace sondrel::mail {
 namespace {
 
 TEST(MailComposition, WholeMail) {
-  const std::vector<std::uint8_t> message = {'X', 0, 15, 'M', 'P', 'S', ' ', '2', ';', 'M', 'I', 'S', ' ', '1',
-                                             ' ', '5', '0', '0', '$', '3', ':', '>'};
-  const MailParts parts{"ops@example.org",  "gateway@example.org", "490154203237518", mail_date(1797395272),
-                        "1797395272.00000000000000ff.0@example.org", "dir/plan.txt", 0, 2, true, "plan.txt.0.sbd",
-                        {"MPS 2", "MIS 1 500"}, message};
+  const std::vector<std::uint8_t> message = {'X', 0,   15,  'M', 'P', 'S', ' ', '2', ';', 'M', 'I',
+                                             'S', ' ', '1', ' ', '5', '0', '0', '$', '3', ':', '>'};
+  const MailParts parts{"ops@example.org",
+                        "gateway@example.org",
+                        "490154203237518",
+                        mail_date(1797395272),
+                        "1797395272.00000000000000ff.0@example.org",
+                        "dir/plan.txt",
+                        0,
+                        2,
+                        true,
+                        "plan.txt.0.sbd",
+                        {"MPS 2", "MIS 1 500"},
+                        message};
   EXPECT_EQ(compose_mail(parts),
             "From: ops@example.org\r\n"
             "To: gateway@example.org\r\n"
@@ -55,9 +64,18 @@ TEST(MailComposition, LinesStayWithin78CharactersAtTheLimits) {
   ASSERT_EQ(address_fault(address), std::nullopt);
   ASSERT_EQ(attachment_name_fault(name), std::nullopt);
   const std::vector<std::uint8_t> message(270, 'Z');
-  const MailParts parts{address, address, "490154203237518", mail_date(0),
-                        message_id(4102444800, ~0ull, 99999, address), std::string(300, 'p'), 9, 10, false, name,
-                        {std::string(263, 'C')}, message};
+  const MailParts parts{address,
+                        address,
+                        "490154203237518",
+                        mail_date(0),
+                        message_id(4102444800, ~0ull, 99999, address),
+                        std::string(300, 'p'),
+                        9,
+                        10,
+                        false,
+                        name,
+                        {std::string(263, 'C')},
+                        message};
   const std::string mail = compose_mail(parts);
   std::size_t start = 0;
   while (start < mail.size()) {
@@ -75,8 +93,10 @@ TEST(HeaderFields, RefusesWhatCouldBreakOrAddAHeaderLine) {
       {"gateway@example.org\r\nBcc: other@example.org",
        "it holds a carriage return (CR) at position 20, which cannot stand in a mail header"},
       {"gateway@example.org\n", "it holds a line feed (LF) at position 20, which cannot stand in a mail header"},
-      {std::string("gate\0way@example.org", 20), "it holds a NUL byte at position 5, which cannot stand in a mail header"},
-      {"gat\xc3\xa9@example.org", "it holds the byte \\xc3, which is not ASCII at position 4, which cannot stand in a mail header"},
+      {std::string("gate\0way@example.org", 20),
+       "it holds a NUL byte at position 5, which cannot stand in a mail header"},
+      {"gat\xc3\xa9@example.org",
+       "it holds the byte \\xc3, which is not ASCII at position 4, which cannot stand in a mail header"},
       {"gateway", "it has no '@'"},
       {"", "it is empty"},
       {"Gateway <gateway@example.org>", "a space at position 8 cannot stand in its local part (before '@')"},
@@ -95,7 +115,8 @@ TEST(HeaderFields, RefusesWhatCouldBreakOrAddAHeaderLine) {
       {"my plan.0.sbd", "it holds a space at position 3, which a mail header would have to quote or encode"},
       {"plan;x.0.sbd", "it holds ';' at position 5, which a mail header would have to quote or encode"},
       {"plan\".0.sbd", "it holds '\"' at position 5, which a mail header would have to quote or encode"},
-      {"pl\xc3\xa4n.0.sbd", "it holds the byte \\xc3, which is not ASCII at position 3, which a mail header would have to quote or encode"},
+      {"pl\xc3\xa4n.0.sbd",
+       "it holds the byte \\xc3, which is not ASCII at position 3, which a mail header would have to quote or encode"},
       {"plan=.0.sbd", "it holds '=' at position 5, which a mail header would have to quote or encode"},
       {std::string(65, 'n') + ".0.sbd", "it is 71 characters long, more than the 68 that fit on one header line"},
   };
@@ -122,7 +143,8 @@ TEST(SmtpUrl, ReadsHostAndPortAndKnowsLoopback) {
       {"smtp://mail.example.org:", "it has ':' but no port after it"},
       {"smtp://mail.example.org:smtp", "its port is not a number"},
       {"smtps://", "it names no host"},
-      {"smtp://mail.example.org\r\nRCPT TO:<x>", "it holds a carriage return (CR) at position 24, which cannot stand in a mail header"},
+      {"smtp://mail.example.org\r\nRCPT TO:<x>",
+       "it holds a carriage return (CR) at position 24, which cannot stand in a mail header"},
   };
   for (const auto& [url, reason] : bad) {
     const auto parsed = parse_smtp_url(url);
@@ -130,7 +152,8 @@ TEST(SmtpUrl, ReadsHostAndPortAndKnowsLoopback) {
     EXPECT_EQ(parsed.error(), reason) << url;
   }
 
-  for (std::string_view host : {"localhost", "127.0.0.1", "127.1.2.3", "::1"}) EXPECT_TRUE(is_loopback_host(host)) << host;
+  for (std::string_view host : {"localhost", "127.0.0.1", "127.1.2.3", "::1"})
+    EXPECT_TRUE(is_loopback_host(host)) << host;
   for (std::string_view host : {"128.0.0.1", "mail.example.org", "localhost.example.org", "::2", "0.0.0.0", "::"}) {
     EXPECT_FALSE(is_loopback_host(host)) << host;
   }

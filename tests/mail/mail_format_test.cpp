@@ -36,14 +36,16 @@ TEST(ModemId, TheCheckDigitCatchesOneWrongDigitAndSwappedNeighbours) {
     std::string swapped = sound;
     std::swap(swapped[at], swapped[at + 1]);
     // 0 and 9 swapped is the one swap the check digit cannot see.
-    if (swapped == sound || (std::min(sound[at], sound[at + 1]) == '0' && std::max(sound[at], sound[at + 1]) == '9')) continue;
+    if (swapped == sound || (std::min(sound[at], sound[at + 1]) == '0' && std::max(sound[at], sound[at + 1]) == '9'))
+      continue;
     EXPECT_NE(modem_id_fault(swapped), std::nullopt) << swapped;
   }
 }
 
 TEST(ModemId, TheReasonSaysWhatIsWrong) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"490154203237519", "its check digit is 9, but the first 14 digits call for 8: a digit is mistyped or two are swapped"},
+      {"490154203237519",
+       "its check digit is 9, but the first 14 digits call for 8: a digit is mistyped or two are swapped"},
       {"49015420323751", "a modem ID has 15 digits, this one has 14"},
       {"4901542032375188", "a modem ID has 15 digits, this one has 16"},
       {"", "a modem ID has 15 digits, this one has 0"},
