@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace sondrel::mail {
+#include "exit_status.hpp"
 
-inline constexpr int kExitUsage = 2;  // a usage or configuration error: nothing was sent
+namespace sondrel::mail {
 
 inline constexpr long kDefaultTimeoutSeconds = 30;
 
