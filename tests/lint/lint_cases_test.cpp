@@ -16,8 +16,7 @@
 
 #include "catalogue.hpp"
 #include "json_output.hpp"
-#include "lint.hpp"
-#include "text_output.hpp"
+#include "whole_report.hpp"
 
 namespace {
 
@@ -49,9 +48,10 @@ TEST(LintCases, TextAndJsonAreExactlyAsExpected) {
   for (const fs::path& input : files) {
     SCOPED_TRACE(input.filename().string());
     const std::string name = input.filename().string();
-    const FileReport report = lint_text(name, read_bytes(input), {.plan = name.starts_with("plan"), .werror = false});
-    const std::string text = render_text(report, false);
-    const std::string json = render_json(std::span(&report, 1));
+    const std::string bytes = read_bytes(input);
+    const LintOptions options{.plan = name.starts_with("plan"), .werror = false};
+    const std::string text = text_report(name, bytes, options, false);
+    const std::string json = json_report(name, bytes, options);
     fs::path out = input, json_path = input;
     out.replace_extension(".out");
     json_path.replace_extension(".json");
