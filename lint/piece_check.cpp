@@ -68,7 +68,9 @@ class RecordReader {
         break;
       case CLI_PARSE_MISSING_VALUE:
         add(Code::missing_value, record_.position, record_.position,
-            owner() + "'s " + std::string(field_name()) + " is missing: " + takes_values());
+            row().admits_no_value(field_index())
+                ? owner() + "'s " + std::string(field_name()) + " is missing, but " + admits_nothing()
+                : owner() + "'s " + std::string(field_name()) + " is missing: " + takes_values());
         break;
       case CLI_PARSE_LINE_ENDS_EARLY:
         add(Code::line_ends_early, record_.position, record_.position + 1,
@@ -165,8 +167,22 @@ class RecordReader {
     add(Code::not_a_digit, at, next, std::move(message));
   }
 
+  // "ICF takes no value: ..." for a command whose bounds admit none.
+  std::string admits_nothing() const {
+    const std::size_t index = field_index();
+    return owner() + " takes no value: its bounds " + in_base(row().minimum[index], row().base) + ".." +
+           in_base(row().maximum[index], row().base) + " admit none, so the float refuses " + owner() +
+           " with any value and without one";
+  }
+
   void out_of_bounds() {
     const std::size_t index = field_index();
+    if (row().admits_no_value(index)) {
+      const cli_field_record_t& field = record_.fields[index];
+      add(record_.kind == CLI_PARSE_BELOW_MIN ? Code::below_minimum : Code::above_maximum, field.start, field.end,
+          admits_nothing());
+      return;
+    }
     const bool below = record_.kind == CLI_PARSE_BELOW_MIN;
     const std::int32_t bound = below ? row().minimum[index] : row().maximum[index];
     const cli_field_record_t& field = record_.fields[index];
