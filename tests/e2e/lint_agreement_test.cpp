@@ -70,6 +70,10 @@ std::vector<std::string> edge_files() {
   std::string indented;
   for (int i = 0; i < 60; ++i) indented += "    MIS 1 500\n";
   files.push_back(indented);
+  // The encoder's error comes after twenty warnings on its line.
+  std::string crowded = "MSN 42 43 ";
+  for (int i = 0; i < 9; ++i) crowded += "\t\x01";
+  files.push_back(crowded + "\xC3\xA9\n");
   return files;
 }
 
