@@ -38,18 +38,20 @@ async function withPage(options, body) {
 }
 
 // axe-core's findings on the page as it is, one line each: the rule, and
-// the elements it found.
-async function axeViolations(tab) {
+// the elements it found. What axe leaves for a person to review counts
+// too, as an attribute it calls poorly supported, but for the contrast of
+// text scrolled out of sight, whose background it cannot tell.
+async function axeFindings(tab) {
   await tab.waitForFunction(() => document.querySelectorAll("#catalogue tbody tr").length > 0);
   if (!(await tab.evaluate(() => "axe" in window))) await tab.evaluate(axeSource);
-  const violations = await tab.evaluate(async () => {
-    const results = await window.axe.run(document, { resultTypes: ["violations"] });
-    return results.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  return tab.evaluate(async () => {
+    const { violations, incomplete } = await window.axe.run(document, { resultTypes: ["violations", "incomplete"] });
+    const toReview = incomplete.filter((r) => r.id !== "color-contrast");
+    return [...violations, ...toReview].map((r) => `${r.id} (${r.impact}): ${r.nodes.map((n) => n.target.join(" ")).join(", ")}`);
   });
-  return violations;
 }
 
-describe("axe-core finds no violation", () => {
+describe("axe-core finds nothing", () => {
   const states = [
     { name: "on the empty page" },
     { name: "with errors and warnings", file: plans["errors.txt"] },
@@ -63,7 +65,7 @@ describe("axe-core finds no violation", () => {
       await withPage({ viewport }, async (tab) => {
         if (file) await openFile(tab, file);
         if (unchecked) await tab.click("#unchecked");
-        assert.deepEqual(await axeViolations(tab), []);
+        assert.deepEqual(await axeFindings(tab), []);
       });
     });
   }
