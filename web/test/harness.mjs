@@ -122,6 +122,23 @@ export async function pageResults(tab) {
   });
 }
 
+// The names of the files in the tab's download folder, once none of them
+// is still being written, else none: Chromium writes a download to
+// NAME.crdownload, Firefox to a .part file beside an empty NAME, and
+// renames it when done. No file the page saves is empty.
+export function arrivedDownloads(tab) {
+  const names = readdirSync(tab.downloads);
+  const done = (n) => {
+    if (n.endsWith(".crdownload") || n.endsWith(".part")) return false;
+    try {
+      return statSync(join(tab.downloads, n)).size > 0;
+    } catch {
+      return false; // renamed meanwhile
+    }
+  };
+  return names.every(done) ? names : [];
+}
+
 // The browser lets a page save only a few files in a row before it asks
 // the user; a fresh load of the page starts the count anew.
 const DOWNLOADS_PER_LOAD = 10;
@@ -133,7 +150,7 @@ const DOWNLOADS_PER_LOAD = 10;
 // every download since the page was loaded.
 export async function downloadAll(tab, reload) {
   for (const name of readdirSync(tab.downloads)) rmSync(join(tab.downloads, name));
-  const arrived = () => readdirSync(tab.downloads).filter((n) => !n.endsWith(".crdownload"));
+  const arrived = () => arrivedDownloads(tab);
   const count = (await tab.$$("#messages button.download")).length;
   tab.downloadsSinceLoad ??= 0;
   for (let index = 0; index < count; ++index) {
@@ -146,7 +163,7 @@ export async function downloadAll(tab, reload) {
     ++tab.downloadsSinceLoad;
     const deadline = Date.now() + 10000;
     while (arrived().length <= index) {
-      if (Date.now() > deadline) throw new Error(`download ${index} did not arrive: ${arrived().join(", ")}`);
+      if (Date.now() > deadline) throw new Error(`download ${index} did not arrive: ${readdirSync(tab.downloads).join(", ")}`);
       await new Promise((r) => setTimeout(r, 5));
     }
   }
