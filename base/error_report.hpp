@@ -9,6 +9,11 @@ namespace sondrel {
 
 inline constexpr std::string_view kApplicationErrorPrefix = "Application error: ";
 
+// The report of a run that ran out of memory, whole, so that it is written
+// without allocating.
+inline constexpr std::string_view kOutOfMemoryReport = "Application error: out of memory\n";
+static_assert(kOutOfMemoryReport.starts_with(kApplicationErrorPrefix));
+
 // Writes "Application error: ", `text` and a line feed to standard error
 // and returns the exit status 1.
 int report_application_error(std::string_view text);
