@@ -7,6 +7,8 @@
 #include <csignal>
 #endif
 
+#include <fmt/core.h>
+
 #include "error_report.hpp"
 #include "exit_status.hpp"
 #include "io_error.hpp"
