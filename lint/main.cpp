@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   // Looked at before any file is opened, which could take descriptor 0.
   const bool standard_input_open = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
   sondrel::buffer_stdout();
-  using sondrel::lint::kExitUsage;
+  using sondrel::kExitUsage;
   return sondrel::finish_run(
       sondrel::run_reporting_exhaustion(
           [&] {
