@@ -3,6 +3,7 @@
 // linter's character findings, so that they can never disagree.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,12 @@ TEST(ByteSequences, EveryRuleAgrees) {
       EXPECT_EQ(sondrel::trim_white_space(c.bytes + "X"), c.white_space ? "X" : c.bytes + "X") << label;
       sondrel::lint::Findings findings;
       sondrel::lint::find_suspect_characters("MPS" + c.bytes + "2", 0, findings);
-      ASSERT_LE(findings.size(), 1u) << label;
-      if (!findings.empty()) {
-        found = findings[0].code;
-        EXPECT_EQ(findings[0].begin, 3u) << label;
-        EXPECT_EQ(findings[0].end, 3 + c.bytes.size()) << label;
+      const std::vector<sondrel::lint::Finding>& shown = findings.shown();
+      ASSERT_LE(shown.size(), 1u) << label;
+      if (!shown.empty()) {
+        found = shown[0].code;
+        EXPECT_EQ(shown[0].begin, 3u) << label;
+        EXPECT_EQ(shown[0].end, 3 + c.bytes.size()) << label;
       }
     } else {
       const auto report = sondrel::lint::lint_text("t", "MPS 2" + c.bytes + "\n", {});
