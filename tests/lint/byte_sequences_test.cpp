@@ -24,6 +24,12 @@ struct Case {
   std::optional<Code> finding;    // the linter's finding for it inside a command
 };
 
+class Collect final : public sondrel::lint::DiagnosticSink {
+ public:
+  void add(const sondrel::lint::Diagnostic& d) override { diagnostics.push_back(d); }
+  std::vector<sondrel::lint::Diagnostic> diagnostics;
+};
+
 TEST(ByteSequences, EveryRuleAgrees) {
   for (const Case& c : {
            // Not UTF-8: overlong forms, surrogates, past U+10FFFF, cut short, a lone continuation byte.
@@ -75,10 +81,11 @@ TEST(ByteSequences, EveryRuleAgrees) {
         EXPECT_EQ(shown[0].end, 3 + c.bytes.size()) << label;
       }
     } else {
-      const auto report = sondrel::lint::lint_text("t", "MPS 2" + c.bytes + "\n", {});
-      ASSERT_EQ(report.diagnostics.size(), 1u) << label;
-      found = report.diagnostics[0].code;
-      EXPECT_EQ(report.diagnostics[0].column, 6u) << label;
+      Collect collect;
+      sondrel::lint::lint_text("MPS 2" + c.bytes + "\n", {}, collect);
+      ASSERT_EQ(collect.diagnostics.size(), 1u) << label;
+      found = collect.diagnostics[0].code;
+      EXPECT_EQ(collect.diagnostics[0].column, 6u) << label;
     }
     EXPECT_EQ(found, c.finding) << label;
   }
