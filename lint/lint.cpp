@@ -82,7 +82,9 @@ class CommandLineCheck {
       }
       return true;  // every piece is checked, as the float runs every one
     });
-    return accepted;
+    // sondrel refuses a command holding a carriage return, whatever the
+    // interpreter makes of its pieces.
+    return accepted && !holds_carriage_return(line_.command);
   }
 
  private:
@@ -107,6 +109,16 @@ void sort_keeping_ties(std::vector<T>& items, Less less) {
   for (std::size_t i : order) sorted.push_back(std::move(items[i]));
   items = std::move(sorted);
 }
+
+// True when the file's every line break is a lone carriage return: it has
+// some, and not one line feed. Such a file reads as one long line.
+bool uses_cr_line_ends(std::string_view bytes) {
+  return bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos;
+}
+
+constexpr std::string_view kCrLineEndsNote =
+    "; the file seems to use CR line ends, which sondrel reads as one line: make them line feeds "
+    "(tr '\\r' '\\n' < FILE > NEW)";
 
 // Each diagnostic carries its line and command, so a long line with a
 // problem at every few characters would cost its length for each; past
@@ -142,6 +154,7 @@ FileReport lint_text(std::string_view file, std::string_view bytes, const LintOp
   } else {
     BatchPlan plan(options.plan);
     Findings findings;
+    bool note_cr_line_ends = uses_cr_line_ends(bytes);  // once, on the file's first carriage return
     for_each_command_file_line(bytes, [&](const CommandFileLine& line) {
       findings.clear();
       if (!line.is_command) {
@@ -153,6 +166,13 @@ FileReport lint_text(std::string_view file, std::string_view bytes, const LintOp
       } else {
         const bool accepted = CommandLineCheck(line, findings).run();
         plan.add(line.number, line.line, line.command, accepted);
+        if (note_cr_line_ends) {
+          const auto first = std::ranges::find(findings, Code::carriage_return, &Finding::code);
+          if (first != findings.end()) {
+            first->message += kCrLineEndsNote;
+            note_cr_line_ends = false;
+          }
+        }
       }
       keep_first_findings(findings);
       for (Finding& finding : findings) {
