@@ -287,6 +287,18 @@ TEST_F(Inspect, SizesCountedInWords) {
             "\nsummary: 2 files, 0 messages sound, 0 commands, 0 deprecated, 0 refused\n");
 }
 
+// The largest message sondrel writes, 270 bytes, is sound: the limit is
+// inclusive.
+TEST_F(Inspect, TheLargestMessageIsSound) {
+  const std::string command = "MPS" + std::string(259, ' ') + "2";
+  write_with_sondrel(command + "\n", "largest");
+  const ProgramRun run = inspect({"largest.0.sbd"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "file: largest.0.sbd\nsize: 270 bytes\nframe: sound\npayload: 263 bytes, 1 command\n" +
+                         command_line(1, "Verified " + command) +
+                         "\nsummary: 1 file, 1 message sound, 1 command, 0 deprecated, 0 refused\n");
+}
+
 // A file longer than the largest message is judged by its size alone; no
 // more than one byte past that size is read.
 TEST_F(Inspect, AFileTooLargeToBeAMessage) {
