@@ -3,11 +3,13 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
+
+#include "version.hpp"
 
 namespace sondrel {
 
 inline constexpr std::string_view kDisplayName = "Sondrel";
-inline constexpr std::string_view kVersion = "3.1.0";
 
 struct Options {
   std::string input_name;   // the command file
