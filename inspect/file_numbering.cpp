@@ -44,7 +44,7 @@ std::string resolved_output_name(std::string_view output_name) {
   const std::size_t slash = output_name.rfind('/');
   const std::string_view last = slash == std::string_view::npos ? output_name : output_name.substr(slash + 1);
   const std::filesystem::path folder(slash == std::string_view::npos ? std::string_view(".")
-                                                                      : output_name.substr(0, slash + 1));
+                                                                     : output_name.substr(0, slash + 1));
   std::error_code error;
   std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);
   if (error) resolved = folder.lexically_normal();  // shown as typed, at least normalised

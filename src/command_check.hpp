@@ -36,9 +36,7 @@ status_t check_piece(std::string_view piece);
 // ends a command at a CR and silently drops what follows it, so such a
 // command (a file with CR-only line ends is one long command) is refused
 // as a whole.
-constexpr bool holds_carriage_return(std::string_view command) {
-  return command.find('\r') != std::string_view::npos;
-}
+constexpr bool holds_carriage_return(std::string_view command) { return command.find('\r') != std::string_view::npos; }
 
 // Checks `command` piece by piece, in order, printing the interpreter's
 // report for each piece run. Stops at the first refused piece and returns

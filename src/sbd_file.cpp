@@ -26,7 +26,7 @@ constexpr mode_t kNewFilePermissions = 0666;  // less the umask
 std::expected<int, IoError> open_sbd_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, kNewFilePermissions);
   if (fd < 0) return std::unexpected(IoError::os(errno));
-  struct stat status {};
+  struct stat status{};
   if (::fstat(fd, &status) != 0) {
     const int error_number = errno;
     ::close(fd);

@@ -93,8 +93,8 @@ TEST(Readme, ExamplesPrintWhatTheyShow) {
         expected += line + "\n";
       }
     }
-    const ProgramRun run =
-        run_program("/bin/sh", {"-c", script}, {.cwd = scratch.path(), .env = {{"PATH", path}}, .stderr_into_stdout = true});
+    const ProgramRun run = run_program("/bin/sh", {"-c", script},
+                                       {.cwd = scratch.path(), .env = {{"PATH", path}}, .stderr_into_stdout = true});
     EXPECT_EQ(without_cr_before_lf(run.out), expected) << "README.md, the block at line " << block.line << ":\n"
                                                        << script;
     ++checked;

@@ -35,7 +35,7 @@ TEST(MessageEcho, RendersEveryByteClass) {
 // The guard that keeps a run from writing over its input: inode numbers
 // repeat across file systems, so a file on another device is another file.
 TEST(InputGuard, OneFileIsOneInodeOnOneDevice) {
-  struct stat input {};
+  struct stat input{};
   input.st_dev = 2049;
   input.st_ino = 131;
   struct stat other_device = input;
