@@ -55,7 +55,8 @@ Part part_of(std::span<const std::string_view> lines) {
     const std::string_view line = lines[i];
     if ((line.front() == ' ' || line.front() == '\t') && !part.headers.empty()) {
       std::string& value = part.headers.back().second;
-      value += (value.empty() ? "" : " ") + std::string(trimmed(line));
+      if (!value.empty()) value += ' ';
+      value += trimmed(line);
       continue;
     }
     const std::size_t colon = line.find(':');
