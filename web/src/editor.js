@@ -74,6 +74,9 @@ export function createEditor(parent, onEdit) {
         EditorView.lineWrapping,
         theme,
         EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
+        // The text is the editor's one stop for Tab; saying so outright
+        // lets tools see that its scroller is reached by keyboard.
+        EditorView.contentAttributes.of({ tabindex: "0" }),
       ],
     }),
     dispatchTransactions(transactions, editorView) {
