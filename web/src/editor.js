@@ -1,22 +1,18 @@
 // The editor: CodeMirror with line numbers and the engine's diagnostics
 // shown inline, each underlined at its columns and explained on hover.
-import { EditorView, basicSetup } from "codemirror";
+// Only the parts the page uses are loaded: no language, folding or
+// completion.
+import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+import { lintGutter, lintKeymap, setDiagnostics } from "@codemirror/lint";
+import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import { EditorState } from "@codemirror/state";
-import { lintGutter, setDiagnostics } from "@codemirror/lint";
+import {
+  EditorView, drawSelection, dropCursor, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars, keymap,
+  lineNumbers,
+} from "@codemirror/view";
 
 const SEVERITY_WORD = { error: "Error", warning: "Warning" };
 export const SEVERITY_ICON = { error: "\u2716", warning: "\u26A0" };
-
-// The position in `line` (a CodeMirror line) of the 1-based `column`,
-// counted in Unicode scalar values as the diagnostics count them; past the
-// end of the line, its end.
-function positionOf(line, column) {
-  let offset = 0;
-  for (let seen = 1; seen < column && offset < line.text.length; ++seen) {
-    offset += line.text.codePointAt(offset) > 0xffff ? 2 : 1;
-  }
-  return line.from + Math.min(offset, line.text.length);
-}
 
 // The tooltip's text: the severity in words, then the message; CodeMirror
 // adds the code below it.
@@ -26,16 +22,6 @@ function renderMessage(diagnostic) {
   word.textContent = `${SEVERITY_ICON[diagnostic.severity]} ${SEVERITY_WORD[diagnostic.severity]}: `;
   box.append(word, diagnostic.message);
   return box;
-}
-
-// The CodeMirror form of the document's diagnostics.
-export function editorDiagnostics(doc, diagnostics) {
-  return diagnostics.map((d) => {
-    const line = doc.line(Math.min(Math.max(d.line, 1), doc.lines));
-    const from = positionOf(line, d.column);
-    const to = Math.max(from, positionOf(line, d.end_column));
-    return { from, to, severity: d.severity, message: d.message, source: d.code, renderMessage: () => renderMessage(d) };
-  });
 }
 
 // Errors and warnings differ in the shape of their underline, not only in
@@ -58,48 +44,64 @@ const theme = EditorView.theme({
   ".cm-diagnostic": { whiteSpace: "pre-wrap" },
 });
 
-// An editor in `parent` that calls `onEdit` after each change of its text
-// made by the user, in the same task, so the diagnostics follow each
-// keystroke.
+// An editor in `parent`. `onEdit` is called with the changes of each
+// update of the text made by the user, in the same task; it must be quick,
+// as the keystroke is painted after it.
 export function createEditor(parent, onEdit) {
-  let loading = false;
+  const extensions = [
+    // Lines break at LF alone, where the checker breaks them; a CR
+    // anywhere else is a character of its line, shown as such.
+    EditorState.lineSeparator.of("\n"),
+    lineNumbers(),
+    highlightActiveLineGutter(),
+    highlightSpecialChars(),
+    history(),
+    drawSelection(),
+    dropCursor(),
+    highlightActiveLine(),
+    highlightSelectionMatches(),
+    keymap.of([...defaultKeymap, ...searchKeymap, ...historyKeymap, ...lintKeymap]),
+    lintGutter(),
+    // Long lines wrap rather than scroll sideways, also when zoomed.
+    EditorView.lineWrapping,
+    theme,
+    EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
+    // A file dropped on the text is opened by the page, not inserted.
+    EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
+  ];
   const view = new EditorView({
     parent,
-    state: EditorState.create({
-      doc: "",
-      extensions: [
-        basicSetup,
-        lintGutter(),
-        // Long lines wrap rather than scroll sideways, also when zoomed.
-        EditorView.lineWrapping,
-        theme,
-        EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
-      ],
-    }),
+    state: EditorState.create({ doc: "", extensions }),
     dispatchTransactions(transactions, editorView) {
+      const changes = transactions.filter((t) => t.docChanged).map((t) => t.changes);
       editorView.update(transactions);
-      if (!loading && transactions.some((t) => t.docChanged)) onEdit();
+      if (changes.length > 0) onEdit(changes.reduce((all, c) => all.compose(c)));
     },
   });
   return {
     view,
+    doc: () => view.state.doc,
     text: () => view.state.doc.toString(),
-    // Replaces the whole text without counting it as an edit.
+    // Replaces the whole text without counting it as an edit, and forgets
+    // the undo history of the text before.
     load(text) {
-      loading = true;
-      try {
-        view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, selection: { anchor: 0 } });
-      } finally {
-        loading = false;
-      }
+      view.setState(EditorState.create({ doc: text, extensions }));
     },
-    showDiagnostics(diagnostics) {
-      view.dispatch(setDiagnostics(view.state, editorDiagnostics(view.state.doc, diagnostics)));
+    // Shows `diagnostics`, the one at index i at ranges[i] in the text.
+    showDiagnostics(diagnostics, ranges) {
+      const shown = diagnostics.map((d, i) => ({
+        from: ranges[i][0],
+        to: ranges[i][1],
+        severity: d.severity,
+        message: d.message,
+        source: d.code,
+        renderMessage: () => renderMessage(d),
+      }));
+      view.dispatch(setDiagnostics(view.state, shown));
     },
-    // Moves the cursor to a diagnostic's place and gives the editor focus.
-    goTo(diagnostic) {
-      const [place] = editorDiagnostics(view.state.doc, [diagnostic]);
-      view.dispatch({ selection: { anchor: place.from, head: place.to }, scrollIntoView: true });
+    // Selects the range and gives the editor focus.
+    select([from, to]) {
+      view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
       view.focus();
     },
   };

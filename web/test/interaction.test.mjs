@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { launch, openFile, openPage, pageResults, root } from "./harness.mjs";
+import { andSettled, launch, openFile, openPage, pageResults, root } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 let browser;
@@ -29,21 +29,22 @@ const summary = (tab) => tab.$eval("#summary", (e) => e.textContent);
 const diagnosticTexts = (tab) => tab.$$eval("#diagnostics li", (items) => items.map((i) => i.textContent));
 const downloadCount = (tab) => tab.$$eval("#messages button.download", (b) => b.length);
 
-// Types at the end of the text, as a person would.
+// Types at the end of the text, as a person would, and waits for the
+// engine's results.
 async function typeAtEnd(tab, text) {
   await tab.click(".cm-content");
   await tab.keyboard.down("Control");
   await tab.keyboard.press("End");
   await tab.keyboard.up("Control");
-  await tab.keyboard.type(text);
+  await andSettled(tab, () => tab.keyboard.type(text));
 }
 
 test("opened from disk with the network cut off, it checks and converts", async () => {
   await withPage({ offline: true }, async (tab) => {
     assert.match(tab.url(), /^file:\/\//);
     await openFile(tab, join(root, "examples", "mission.txt"));
-    const { ok, buttons } = await pageResults(tab);
-    assert.ok(ok);
+    const { status, buttons } = await pageResults(tab);
+    assert.equal(status, 0);
     assert.deepEqual(buttons, ["Download mission.txt.0.sbd"]);
     assert.deepEqual(tab.refused, []);
   });
@@ -64,12 +65,14 @@ test("results follow the typing: a rejected command takes the files away, its fi
     assert.match(added[0], /^\u2716 Error/);
     assert.match(added[0], new RegExp(`line ${typedLine}, column 7`));
     assert.equal(await downloadCount(tab), 0);
-    assert.match(await tab.$eval("#printed", (e) => e.textContent), /^Application error: Invalid Command: PFD 1 2500/);
+    assert.match(await tab.$eval("#printed", (e) => e.textContent), /\nApplication error: Invalid Command: PFD 1 2500\n$/);
     // The underline is drawn in the text, at the value.
     assert.equal(await tab.$eval(".cm-lintRange-error", (e) => e.textContent), "2500");
 
-    for (let i = 0; i < 4; ++i) await tab.keyboard.press("Backspace");
-    await tab.keyboard.type("1000");
+    await andSettled(tab, async () => {
+      for (let i = 0; i < 4; ++i) await tab.keyboard.press("Backspace");
+      await tab.keyboard.type("1000");
+    });
     assert.equal(await summary(tab), clean);
     assert.equal(await downloadCount(tab), 1);
   });
@@ -86,10 +89,13 @@ test("by keyboard alone: the switch, the editor, and a problem's place", async (
     await tab.keyboard.press("Space");
     assert.equal(await tab.$eval("#unchecked-banner", (e) => e.hidden), true);
 
-    // Tab reaches the editor and leaves it again: the editor does not trap it.
+    // Tab reaches the editor, past the button that saves the text, and
+    // leaves it again: the editor does not trap it.
+    await tab.keyboard.press("Tab");
+    assert.equal(await tab.evaluate(() => document.activeElement.id), "save-file");
     await tab.keyboard.press("Tab");
     assert.ok(await tab.evaluate(() => document.activeElement.classList.contains("cm-content")));
-    await tab.keyboard.type("MPS 2\nXYZ 1");
+    await andSettled(tab, () => tab.keyboard.type("MPS 2\nXYZ 1"));
     await tab.keyboard.press("Tab");
     assert.ok(!(await tab.evaluate(() => document.activeElement.classList.contains("cm-content"))));
 
@@ -125,6 +131,7 @@ test("a file dropped on the editor is opened", async () => {
       document.querySelector("#editor").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
     });
     await tab.waitForFunction(() => document.getElementById("file-name").textContent === "dropped.txt");
+    await tab.evaluate(() => window.sondrelPage.settled());
     assert.equal(await tab.$eval("#output-name", (e) => e.value), "dropped.txt");
     assert.equal(await tab.evaluate(() => window.sondrelPage.report.files[0].file), "dropped.txt");
   });
