@@ -112,14 +112,39 @@ test("by keyboard alone: the switch, the editor, and a problem's place", async (
 
 test("a long list of problems shows the first hundred, and the rest on request", async () => {
   await withPage({}, async (tab) => {
-    const file = writePlans({ "many.txt": "PNB 10\n".repeat(150) })["many.txt"];
-    await openFile(tab, file);
+    const files = writePlans({ "hundred.txt": "PNB 10\n".repeat(100), "many.txt": "PNB 10\n".repeat(150) });
+    await openFile(tab, files["hundred.txt"]);
+    assert.equal(await summary(tab), "0 errors, 100 warnings");
+    assert.equal((await diagnosticTexts(tab)).length, 100);
+    assert.equal(await tab.$("#diagnostics button.more"), null);
+
+    await openFile(tab, files["many.txt"]);
     assert.equal(await summary(tab), "0 errors, 150 warnings");
     assert.equal((await diagnosticTexts(tab)).length, 101);
+    assert.equal(await tab.$eval("#diagnostics button.more", (b) => b.textContent), "Show the other 50 problems");
     await tab.click("#diagnostics button.more");
     const all = await diagnosticTexts(tab);
     assert.equal(all.length, 150);
     assert.match(all[149], /line 150, column 5/);
+  });
+});
+
+test("underlines stay on their characters after a character outside the BMP", async () => {
+  await withPage({}, async (tab) => {
+    const file = writePlans({ "astral.txt": "\u{1D7CE};MPS 7\nMPS 2 \u{1F30A}\u{1F30A} XYZ\n" })["astral.txt"];
+    await openFile(tab, file);
+    // What each diagnostic's columns pick out of its line, counting
+    // Unicode scalar values as sondrel-lint does.
+    const lines = readFileSync(file, "utf8").split("\n");
+    const expected = (await pageResults(tab)).report.files[0].diagnostics.map((d) =>
+      [...lines[d.line - 1]].slice(d.column - 1, d.end_column - 1).join(""));
+    assert.ok(expected.some((t) => t === "7"), JSON.stringify(expected));
+    const underlined = await tab.evaluate(() => {
+      const { editor, ranges } = window.sondrelPage;
+      return ranges.map(([from, to]) => editor.doc().sliceString(from, to));
+    });
+    assert.deepEqual(underlined, expected);
+    assert.ok((await tab.$$eval(".cm-lintRange", (r) => r.map((e) => e.textContent))).includes("7"));
   });
 });
 
