@@ -254,8 +254,8 @@ describe("many files", () => {
       assert.ok(zip, "the zip arrived under its name");
       // Read back by another implementation than the page's.
       const listing = spawnSync("python3", ["-c", `
-import sys, zipfile, json, base64
-z = zipfile.ZipFile(sys.stdin.buffer)
+import base64, io, json, sys, zipfile
+z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))
 assert z.testzip() is None
 print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.infolist()]))
 `], { input: zip });
@@ -266,15 +266,29 @@ print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.
     });
   });
 
-  test("buttons clicked in quick succession save every file", async () => {
+  test("buttons clicked in quick succession save every file, started far enough apart", async () => {
     await withPage(async (tab) => {
       await openFile(tab, plan);
       await setOutputName(tab, "long plan");
+      // When each download starts: Chromium lost files started less than
+      // about 300 ms apart.
+      await tab.evaluate(() => {
+        window.downloadStarts = [];
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function () {
+          if (this.download) window.downloadStarts.push(performance.now());
+          return click.call(this);
+        };
+      });
       const count = 6;
-      await tab.$$eval("#messages button.download", (buttons, n) => buttons.slice(0, n).forEach((b) => b.click()), count);
+      const buttons = await tab.$$("#messages button.download");
+      for (const button of buttons.slice(0, count)) await button.click();
       const saved = await arrivedDownloads(tab, count);
       assert.equal(saved.size, count);
       for (let i = 0; i < count; ++i) assert.ok(saved.get(`long plan.${i}.sbd`).equals(expected.files.get(`long plan.${i}.sbd`)), `${i}`);
+      const starts = await tab.evaluate(() => window.downloadStarts);
+      assert.equal(starts.length, count);
+      for (let i = 1; i < count; ++i) assert.ok(starts[i] - starts[i - 1] >= 300, `download ${i} started ${starts[i] - starts[i - 1]} ms after the one before`);
     });
   });
 });
