@@ -116,6 +116,7 @@ function load(text, format, bytes) {
   page.format = format;
   page.openedBytes = bytes;
   page.version += 1;
+  page.changedAt = performance.now();
   page.changes = [];
   editor.load(text);
   post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
@@ -125,6 +126,7 @@ function load(text, format, bytes) {
 
 const editor = createEditor(byId("editor"), (changes) => {
   page.version += 1;
+  page.changedAt = performance.now();
   page.changes.push({ version: page.version, changes });
   page.openedBytes = null;
   if (!page.modified) setModified(true);
@@ -183,7 +185,7 @@ function showChecked({ version, report, ranges }) {
   const current = fresh(version);
   markProblemsChecking(!current);
   page.checks += 1;
-  page.lastCheck = { version, started, finished: performance.now() };
+  page.lastCheck = { version, started, finished: performance.now(), changedAt: current ? page.changedAt : null };
   if (page.timings.ready === undefined && current) {
     page.timings.ready = page.lastCheck.finished;
     status.textContent = "Ready. Type commands, or open a command file.";

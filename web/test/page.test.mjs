@@ -15,6 +15,7 @@ const examples = join(root, "examples");
 const generated = writePlans({
   "plan_2000.txt": planText(2000),
   "crlf_bom.txt": "\uFEFFMPS 2\r\nMIS 1 500\r\n; note\r\n",
+  "cr_only.txt": "MPS 2\rMIS 1 500\rARR 10\r",
   "deprecated.txt": "SAP 10\nMPS 2\n",
   "empty.txt": "",
 });
