@@ -35,6 +35,8 @@ for (let i = 0; i < runs; ++i) {
   await tab.close();
 }
 const tab = await openPage(browser);
+// Leaving the page after typing asks first: the benchmark says yes.
+tab.on("dialog", (dialog) => dialog.accept());
 const reload = [];
 for (let i = 0; i < runs; ++i) {
   await loadPage(tab);

@@ -207,6 +207,7 @@ function outputNameRefusal(name, run) {
 
 function showConverted({ version, settingsId, run }) {
   if (!fresh(version) || settingsId !== page.settings.id) return;
+  const started = performance.now();
   page.run = run;
   page.convertedKey = `${version}/${settingsId}`;
   const refusal = outputNameRefusal(page.settings.outputName, run);
@@ -214,12 +215,13 @@ function showConverted({ version, settingsId, run }) {
   const { unchecked: isUnchecked, outputName: name } = page.settings;
   page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : page.report.files[0].plan, run,
                                 { unchecked: isUnchecked, refusal, save: (f) => download(f.name, f.bytes) });
-  renderPrinted(byId("printed"), byId("exit-status"), run, commandLine(page.fileName, name, isUnchecked));
+  renderPrinted(byId("printed"), byId("exit-status"), byId("save-printed"), run, commandLine(page.fileName, name, isUnchecked));
   const all = byId("download-all");
   all.hidden = page.offered.length === 0;
   all.textContent = `Download all as ${name}.zip`;
   markMessagesChecking(false);
   page.conversions += 1;
+  page.lastConversion = { version, started, finished: performance.now() };
   settle();
 }
 
@@ -289,6 +291,9 @@ byId("save-file").addEventListener("click", () => {
   download(page.fileName, currentBytes(), "text/plain");
   setModified(false);
   status.textContent = `Saved ${page.fileName}.`;
+});
+byId("save-printed").addEventListener("click", () => {
+  download("sondrel-output.txt", new TextEncoder().encode(page.run.output.map((p) => p.text).join("")), "text/plain");
 });
 byId("download-all").addEventListener("click", () => {
   download(`${page.settings.outputName}.zip`, zipOf(page.offered), "application/zip");

@@ -89,24 +89,35 @@ function filesNote(run, unchecked, refusal) {
 // the batching plan (none with -n), and its file's download when the run
 // succeeded and the output name is one a browser keeps (`refusal` says
 // why not otherwise). Returns the files offered.
+// The table, like the problems list, shows the first hundred rows at
+// first, so that a long file's results are quick to show.
 export function renderMessages(table, note, plan, run, { unchecked, refusal, save }) {
   const offered = run.status === 0 && !refusal ? run.files : [];
   const count = Math.max(plan ? plan.length : 0, run.files.length);
-  const rows = [];
-  for (let i = 0; i < count; ++i) {
+  const row = (i) => {
     const entry = plan?.[i];
     const file = offered[i];
     const bytes = run.files[i] ? run.files[i].bytes.length : entry?.bytes;
-    rows.push(
-      element(
-        "tr",
-        {},
-        element("td", {}, `${i}`),
-        element("td", {}, entry ? lineRanges(entry.lines) : "\u2014"),
-        element("td", {}, `${bytes} of ${MESSAGE_CAPACITY}`),
-        element("td", {}, file ? downloadButton(file, save) : "no file"),
-      ),
+    return element(
+      "tr",
+      {},
+      element("td", {}, `${i}`),
+      element("td", {}, entry ? lineRanges(entry.lines) : "\u2014"),
+      element("td", {}, `${bytes} of ${MESSAGE_CAPACITY}`),
+      element("td", {}, file ? downloadButton(file, save) : "no file"),
     );
+  };
+  const rows = [];
+  for (let i = 0; i < Math.min(count, LISTED_AT_FIRST); ++i) rows.push(row(i));
+  if (count > LISTED_AT_FIRST) {
+    const more = element("button", { type: "button", className: "more" },
+                         `Show the other ${count - LISTED_AT_FIRST} messages`);
+    more.addEventListener("click", () => {
+      const rest = [];
+      for (let i = LISTED_AT_FIRST; i < count; ++i) rest.push(row(i));
+      more.closest("tr").replaceWith(...rest);
+    });
+    rows.push(element("tr", {}, element("td", { colSpan: 4 }, more)));
   }
   table.tBodies[0].replaceChildren(...rows);
   table.hidden = rows.length === 0;

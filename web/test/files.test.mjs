@@ -291,4 +291,27 @@ print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.
       for (let i = 1; i < count; ++i) assert.ok(starts[i] - starts[i - 1] >= 300, `download ${i} started ${starts[i] - starts[i - 1]} ms after the one before`);
     });
   });
+
+  test("a long run shows its first hundred messages and the ends of what sondrel prints; the rest on request", async () => {
+    await withPage(async (tab) => {
+      const long = writePlans({ "long.txt": planText(3200) })["long.txt"];
+      const run = runSondrel(long, "long.txt");
+      await openFile(tab, long);
+      const rows = () => tab.$$eval("#messages tbody tr", (r) => r.length);
+      assert.equal(await rows(), 101);
+      assert.equal(await tab.$eval("#messages button.more", (b) => b.textContent), `Show the other ${run.files.size - 100} messages`);
+      await tab.click("#messages button.more");
+      assert.equal(await rows(), run.files.size);
+      assert.equal((await tab.$$("#messages button.download")).length, run.files.size);
+
+      const lines = run.stdout.split("\n");
+      const left = lines.length - 1 - 5000;
+      assert.ok(left > 0);
+      const shown = await tab.$eval("#printed", (e) => e.textContent);
+      assert.equal(shown, `$ sondrel long.txt long.txt\n${lines.slice(0, 2500).join("\n")}\n` +
+        `[${left.toLocaleString("en")} lines more: save them all with the button below]\n${lines.slice(-2501).join("\n")}`);
+      await tab.click("#save-printed");
+      assert.equal((await arrivedDownloads(tab, 1)).get("sondrel-output.txt").toString(), run.stdout);
+    });
+  });
 });
