@@ -57,6 +57,7 @@ async function watchKeys() {
   await tab.evaluate(() => {
     window.keys = [];
     document.addEventListener("keydown", (event) => {
+      if (event.key === "Control" || event.key === "End") return;
       const key = { down: event.timeStamp, painted: null };
       window.keys.push(key);
       requestAnimationFrame(() => setTimeout(() => (key.painted = performance.now()), 0));
@@ -68,8 +69,8 @@ const keysTyped = "MIS 1 500\nPFD 2 1000\nXYZ 7\n".repeat(3);
 // 2. From a key's keydown to its diagnostics shown in the editor and the
 // list, in a 300-line file, each key typed once the one before is checked.
 await openFile(tab, files["plan_300.txt"]);
-await watchKeys();
 await toEndOfText();
+await watchKeys();
 const keystroke = [];
 for (const key of keysTyped) {
   await tab.keyboard.press(key === "\n" ? "Enter" : key);
@@ -91,8 +92,8 @@ for (let i = 0; i < Math.max(3, Math.ceil(runs / 2)); ++i) {
 // frame that shows it painted.
 await loadPage(tab);
 await openFile(tab, files["plan_200000.txt"]);
-await watchKeys();
 await toEndOfText();
+await watchKeys();
 for (const key of keysTyped) {
   await tab.keyboard.press(key === "\n" ? "Enter" : key);
   await new Promise((r) => setTimeout(r, 50));

@@ -7,8 +7,8 @@ import { lintGutter, lintKeymap, setDiagnostics } from "@codemirror/lint";
 import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import { EditorState } from "@codemirror/state";
 import {
-  EditorView, drawSelection, dropCursor, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars, keymap,
-  lineNumbers,
+  EditorView, ViewPlugin, drawSelection, dropCursor, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
+  keymap, lineNumbers,
 } from "@codemirror/view";
 
 const SEVERITY_WORD = { error: "Error", warning: "Warning" };
@@ -44,10 +44,107 @@ const theme = EditorView.theme({
   ".cm-diagnostic": { whiteSpace: "pre-wrap" },
 });
 
+// CodeMirror is handed only the diagnostics on the lines in and this far
+// around the visible ones, and more as the view moves: a long file can
+// have tens of thousands, and their decorations would cost every
+// keystroke and every result time in proportion.
+const LINES_AROUND_VIEW = 400;
+
+function toShown(diagnostic, [from, to]) {
+  return {
+    from,
+    to,
+    severity: diagnostic.severity,
+    message: diagnostic.message,
+    source: diagnostic.code,
+    renderMessage: () => renderMessage(diagnostic),
+  };
+}
+
+// The diagnostics of the whole text, with their ranges carried through
+// the edits made since they were given, and the window of the text whose
+// diagnostics CodeMirror holds.
+class DiagnosticsWindow {
+  constructor() {
+    this.diagnostics = [];
+    this.ranges = [];
+    this.changes = null;
+    this.window = null;
+  }
+
+  set(diagnostics, ranges) {
+    this.diagnostics = diagnostics;
+    this.ranges = ranges;
+    this.changes = null;
+  }
+
+  // The ranges in the current text.
+  currentRanges() {
+    if (this.changes) {
+      const changes = this.changes;
+      this.ranges = this.ranges.map(([from, to]) => {
+        const mappedFrom = changes.mapPos(from, 1);
+        return [mappedFrom, Math.max(mappedFrom, changes.mapPos(to, -1))];
+      });
+      this.changes = null;
+    }
+    return this.ranges;
+  }
+
+  followEdit(changes) {
+    this.changes = this.changes ? this.changes.compose(changes) : changes;
+    if (this.window) this.window = { from: changes.mapPos(this.window.from, -1), to: changes.mapPos(this.window.to, 1) };
+  }
+
+  // Whether the lines in view are inside the window, with a margin.
+  covers(view) {
+    if (!this.window) return false;
+    const { doc } = view.state;
+    const first = doc.lineAt(view.viewport.from).number;
+    const last = doc.lineAt(view.viewport.to).number;
+    const margin = LINES_AROUND_VIEW / 2;
+    const from = doc.line(Math.max(1, first - margin)).from;
+    const to = doc.line(Math.min(doc.lines, last + margin)).to;
+    return this.window.from <= from && to <= this.window.to;
+  }
+
+  // The transaction that gives CodeMirror the diagnostics around the view.
+  show(view) {
+    const { doc } = view.state;
+    const first = doc.lineAt(view.viewport.from).number;
+    const last = doc.lineAt(view.viewport.to).number;
+    const from = doc.line(Math.max(1, first - LINES_AROUND_VIEW)).from;
+    const to = doc.line(Math.min(doc.lines, last + LINES_AROUND_VIEW)).to;
+    this.window = { from, to };
+    const ranges = this.currentRanges();
+    const shown = [];
+    for (let i = 0; i < ranges.length; ++i) {
+      if (ranges[i][1] >= from && ranges[i][0] <= to) shown.push(toShown(this.diagnostics[i], ranges[i]));
+    }
+    return setDiagnostics(view.state, shown);
+  }
+}
+
 // An editor in `parent`. `onEdit` is called with the changes of each
 // update of the text made by the user, in the same task; it must be quick,
 // as the keystroke is painted after it.
 export function createEditor(parent, onEdit) {
+  const diagnostics = new DiagnosticsWindow();
+  let refreshQueued = false;
+  const refreshLater = () => {
+    if (refreshQueued) return;
+    refreshQueued = true;
+    requestAnimationFrame(() => {
+      refreshQueued = false;
+      view.dispatch(diagnostics.show(view));
+    });
+  };
+  const followView = ViewPlugin.define(() => ({
+    update(update) {
+      if (update.docChanged) diagnostics.followEdit(update.changes);
+      if ((update.docChanged || update.viewportChanged) && diagnostics.window && !diagnostics.covers(update.view)) refreshLater();
+    },
+  }));
   const extensions = [
     // Lines break at LF alone, where the checker breaks them; a CR
     // anywhere else is a character of its line, shown as such.
@@ -68,6 +165,7 @@ export function createEditor(parent, onEdit) {
     EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
     // A file dropped on the text is opened by the page, not inserted.
     EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
+    followView,
   ];
   const view = new EditorView({
     parent,
@@ -86,21 +184,21 @@ export function createEditor(parent, onEdit) {
     // the undo history of the text before.
     load(text) {
       view.setState(EditorState.create({ doc: text, extensions }));
+      diagnostics.set([], []);
+      diagnostics.window = null;
     },
-    // Shows `diagnostics`, the one at index i at ranges[i] in the text.
-    showDiagnostics(diagnostics, ranges) {
-      const shown = diagnostics.map((d, i) => ({
-        from: ranges[i][0],
-        to: ranges[i][1],
-        severity: d.severity,
-        message: d.message,
-        source: d.code,
-        renderMessage: () => renderMessage(d),
-      }));
-      view.dispatch(setDiagnostics(view.state, shown));
+    // Shows `list`, the diagnostic at index i at ranges[i] in the text.
+    showDiagnostics(list, ranges) {
+      diagnostics.set(list, ranges);
+      view.dispatch(diagnostics.show(view));
     },
-    // Selects the range and gives the editor focus.
-    select([from, to]) {
+    // Where the diagnostic at `index` is now.
+    rangeOf(index) {
+      return diagnostics.currentRanges()[index];
+    },
+    // Selects the diagnostic at `index` and gives the editor focus.
+    select(index) {
+      const [from, to] = diagnostics.currentRanges()[index];
       view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
       view.focus();
     },

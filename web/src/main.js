@@ -181,7 +181,7 @@ function showChecked({ version, report, ranges }) {
   page.report = report;
   page.ranges = mapped(version, ranges);
   editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
-  renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(page.ranges[i]));
+  renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
   const current = fresh(version);
   markProblemsChecking(!current);
   page.checks += 1;
