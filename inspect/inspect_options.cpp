@@ -1,7 +1,7 @@
 #include "inspect_options.hpp"
 
-#include "command_line.hpp"
 #include "command_line_layout.hpp"
+#include "version.hpp"
 
 namespace sondrel {
 namespace {

@@ -1,10 +1,10 @@
 # The lint engine's own sources, relative to lint/. Besides these the engine
-# needs, from the other folders: src/unicode.cpp, src/verdict.cpp (through
-# src/command_check.hpp's users), src/styling.cpp (styled() for the text
+# needs, from the other folders: base/unicode.cpp, src/verdict.cpp (through
+# src/command_check.hpp's users), base/styling.cpp (styled() for the text
 # form), vartle/interpreter_output.cpp, vartle/process_command.cpp,
 # vartle/dependencies/cli.c, cmdtable.c and commands.c, and
 # trevane/batching.cpp, vec_to_xmsg.cpp and sbd_message.cpp; headers from
-# src/, vartle/, vartle/dependencies/ and trevane/.
+# base/, src/, vartle/, vartle/dependencies/ and trevane/.
 set(SONDREL_LINT_ENGINE_SOURCES
   batch_plan.cpp
   catalogue.cpp

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "command_line.hpp"
 #include "command_line_layout.hpp"
+#include "version.hpp"
 
 namespace sondrel::lint {
 namespace {

@@ -3,13 +3,15 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
+
+#include "version.hpp"
 
 #include "run.hpp"
 
 namespace sondrel {
 
 inline constexpr std::string_view kDisplayName = "Sondrel";
-inline constexpr std::string_view kVersion = "3.1.0";
 
 // The options of this run, or the exit status to end with when the parser
 // has answered by itself: help or version on standard output (0), or a
