@@ -5,9 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "version.hpp"
-
 #include "run.hpp"
+#include "version.hpp"
 
 namespace sondrel {
 

@@ -6,10 +6,10 @@
 namespace sondrel {
 
 struct Options {
-  std::string input_name;   // the command file
-  std::string output_name;  // base name of the SBD files; the input name when not given
-  bool colour = false;      // -c: colour the verdict lines
-  bool no_checking = false; // -n: convert without checking
+  std::string input_name;    // the command file
+  std::string output_name;   // base name of the SBD files; the input name when not given
+  bool colour = false;       // -c: colour the verdict lines
+  bool no_checking = false;  // -n: convert without checking
 };
 
 // Takes the road the options ask for: the check and then the SBD files, or
