@@ -148,6 +148,29 @@ test("underlines stay on their characters after a character outside the BMP", as
   });
 });
 
+test("in a long file, a problem far below is underlined once the view reaches it, and after edits above it", async () => {
+  await withPage({}, async (tab) => {
+    const file = writePlans({ "far.txt": `${"MPS 2\n".repeat(5000)}PNB 10\n` })["far.txt"];
+    await openFile(tab, file);
+    assert.deepEqual(await tab.$$(".cm-lintRange-warning"), []);
+    await tab.click("#diagnostics button.diagnostic");
+    assert.equal(await tab.evaluate(() => window.getSelection().toString()), "10");
+    await tab.waitForSelector(".cm-lintRange-warning");
+    assert.equal(await tab.$eval(".cm-lintRange-warning", (e) => e.textContent), "10");
+    // Lines typed at the top move it down; once back at it, the underline
+    // is still on its value.
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press("Home");
+    await tab.keyboard.up("Control");
+    await andSettled(tab, () => tab.keyboard.type("MPS 1\nMPS 0\n"));
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press("End");
+    await tab.keyboard.up("Control");
+    await tab.waitForSelector(".cm-lintRange-warning");
+    assert.equal(await tab.$eval(".cm-lintRange-warning", (e) => e.textContent), "10");
+  });
+});
+
 test("a file dropped on the editor is opened", async () => {
   await withPage({}, async (tab) => {
     await tab.evaluate(() => {
