@@ -129,6 +129,9 @@ const editor = createEditor(byId("editor"), (changes) => {
   page.changedAt = performance.now();
   page.changes.push({ version: page.version, changes });
   page.openedBytes = null;
+  // The conversion is offered for the file as opened, not for an edited
+  // text.
+  page.utf16 = null;
   if (!page.modified) setModified(true);
   post({ type: "edit", version: page.version, changes: changes.toJSON() });
   markChecking();
