@@ -252,7 +252,7 @@ describe("many files", () => {
       await tab.click("#download-all");
       const zip = (await arrivedDownloads(tab, 1)).get("long plan.zip");
       assert.ok(zip, "the zip arrived under its name");
-      // Read back by another implementation than the page's.
+      // Read back by another implementation than the page's: Python's.
       const listing = spawnSync("python3", ["-c", `
 import base64, io, json, sys, zipfile
 z = zipfile.ZipFile(io.BytesIO(sys.stdin.buffer.read()))
