@@ -40,3 +40,15 @@ export function overlongBytes(name) {
   const bytes = encoder.encode(name).length;
   return bytes > MAX_NAME_BYTES ? bytes : null;
 }
+
+// Why a browser would save the SBD files named after the output name
+// `name` under other names, or null. `files` are the files a run wrote,
+// if known: the last one's name is the longest.
+export function outputNameRefusal(name, files = []) {
+  if (name === "") return "is empty";
+  const first = `${name}.0.sbd`;
+  const problem = characterProblem(first);
+  if (problem) return problem;
+  const bytes = overlongBytes(files.at(-1)?.name ?? first);
+  return bytes ? `makes file names of up to ${bytes} bytes, more than ${MAX_NAME_BYTES}` : null;
+}

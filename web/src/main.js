@@ -5,7 +5,8 @@ import { engineWorker } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
-import { MAX_NAME_BYTES, characterProblem, overlongBytes } from "./file-names.js";
+import { fileNoticeText } from "./file-notice.js";
+import { outputNameRefusal } from "./file-names.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
 
@@ -59,24 +60,11 @@ function setModified(modified) {
   showFileNotice();
 }
 
-// The notice about the file's encoding: a UTF-16 file is offered its
-// conversion; a text that will be saved as other bytes than the file's
-// says so.
 function showFileNotice() {
-  const notice = byId("file-notice");
-  const convert = byId("convert-utf16");
-  convert.hidden = page.utf16 === null;
-  if (page.utf16) {
-    notice.firstChild.textContent = `${page.fileName} is ${page.utf16 === "utf-16le" ? "UTF-16" : "UTF-16 (big-endian)"} text, as Windows Notepad saves it as "Unicode"; sondrel reads UTF-8 only. `;
-  } else if (page.format.converted) {
-    notice.firstChild.textContent = `Converted from UTF-16: the text is checked as UTF-8, and saving stores UTF-8.`;
-  } else if (!page.format.valid && page.modified) {
-    notice.firstChild.textContent = "This file is not UTF-8 text (perhaps Latin-1): the bytes that are not UTF-8 are shown as \uFFFD, and saving stores the text as UTF-8, with \uFFFD in their place.";
-  } else {
-    notice.hidden = true;
-    return;
-  }
-  notice.hidden = false;
+  const text = fileNoticeText(page);
+  byId("file-notice").hidden = text === null;
+  byId("file-notice").firstChild.textContent = text ?? "";
+  byId("convert-utf16").hidden = page.utf16 === null;
 }
 
 // Marks the problems as found in an older text, until the engine has
@@ -107,7 +95,7 @@ function sendSettings() {
   byId("output-example").textContent = `${outputName.value}.0.sbd`;
   byId("unchecked-banner").hidden = !unchecked.checked;
   document.body.classList.toggle("is-unchecked", unchecked.checked);
-  showRefusal(outputNameRefusal(outputName.value, null));
+  showRefusal(outputNameRefusal(outputName.value));
   markMessagesChecking(true);
 }
 
@@ -196,24 +184,12 @@ function showChecked({ version, report, ranges }) {
   settle();
 }
 
-// Why a browser would save the files under other names than `name` makes,
-// or null. The last file's name is the longest.
-function outputNameRefusal(name, run) {
-  if (name === "") return "is empty";
-  const first = `${name}.0.sbd`;
-  const problem = characterProblem(first);
-  if (problem) return problem;
-  const longest = run?.files.at(-1)?.name ?? first;
-  const bytes = overlongBytes(longest);
-  return bytes ? `makes file names of up to ${bytes} bytes, more than ${MAX_NAME_BYTES}` : null;
-}
-
 function showConverted({ version, settingsId, run }) {
   if (!fresh(version) || settingsId !== page.settings.id) return;
   const started = performance.now();
   page.run = run;
   page.convertedKey = `${version}/${settingsId}`;
-  const refusal = outputNameRefusal(page.settings.outputName, run);
+  const refusal = outputNameRefusal(page.settings.outputName, run.files);
   showRefusal(refusal);
   const { unchecked: isUnchecked, outputName: name } = page.settings;
   page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : page.report.files[0].plan, run,
