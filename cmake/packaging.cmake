@@ -2,7 +2,7 @@
 # Debian package built from it with `cpack -G DEB`.
 include(GNUInstallDirs)
 
-foreach(program sondrel sondrel-inspect sondrel-lint)
+foreach(program sondrel sondrel-inspect sondrel-lint sondrel-mail)
   install(FILES ${PROJECT_SOURCE_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/completion/${program}.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
@@ -35,7 +35,9 @@ profiling float with the float's own console command interpreter, and
 packs the commands into SBD message files of at most 270 bytes, ready to
 be mailed to the float. sondrel-inspect shows what such a file holds and
 whether the float will take it. sondrel-lint reports every problem of a
-command file with its line, column and reason.]])
+command file with its line, column and reason. sondrel-mail mails a
+checked command file to the float's satellite gateway, one mail per
+message, in order and never twice.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

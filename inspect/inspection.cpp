@@ -10,6 +10,7 @@
 
 #include "byte_escape.hpp"
 #include "counted.hpp"
+#include "eml_inspection.hpp"
 #include "file_numbering.hpp"
 #include "frame_fault_text.hpp"
 #include "interpreter_report.hpp"
@@ -77,6 +78,7 @@ bool report_oversized(const std::string& path, bool colour) {
 bool inspect_file(const std::string& path, bool colour, InspectionTally& tally) {
   ++tally.files;
   print_line("file", styled(control_escaped(path), Style::bold));
+  if (is_eml_path(path)) return inspect_eml_file(path, colour, tally);
   // One byte past the largest message tells a file too large, however
   // large it is, without reading the rest.
   auto bytes = read_file_head(path, trevane::kMessageCapacity + 1);

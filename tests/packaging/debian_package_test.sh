@@ -25,15 +25,18 @@ expected=$(LC_ALL=C sort <<EOF
 ./usr/bin/sondrel
 ./usr/bin/sondrel-inspect
 ./usr/bin/sondrel-lint
+./usr/bin/sondrel-mail
 ./usr/share/bash-completion/completions/sondrel
 ./usr/share/bash-completion/completions/sondrel-inspect
 ./usr/share/bash-completion/completions/sondrel-lint
+./usr/share/bash-completion/completions/sondrel-mail
 ./usr/share/doc/sondrel/README.md
 ./usr/share/doc/sondrel/changelog.gz
 ./usr/share/doc/sondrel/copyright
 ./usr/share/lintian/overrides/sondrel
 ./usr/share/man/man1/sondrel-inspect.1.gz
 ./usr/share/man/man1/sondrel-lint.1.gz
+./usr/share/man/man1/sondrel-mail.1.gz
 ./usr/share/man/man1/sondrel.1.gz
 ./usr/share/man/man7/sondrel-commands.7.gz
 $examples
@@ -51,9 +54,10 @@ fi
 [[ $(dpkg-deb -f "$package" Maintainer) == "The sondrel developers <sondrel@example.org>" ]] || fail "maintainer"
 depends=$(dpkg-deb -f "$package" Depends)
 [[ $depends == *libc6* ]] || fail "Depends lacks libc6: $depends"
+[[ $depends == *libcurl4* ]] || fail "Depends lacks libcurl4: $depends"
 
 dpkg-deb -x "$package" "$scratch/root"
-for program in sondrel sondrel-inspect sondrel-lint; do
+for program in sondrel sondrel-inspect sondrel-lint sondrel-mail; do
     zcat "$scratch/root/usr/share/man/man1/$program.1.gz" | cmp -s - "$source_dir/man/$program.1" ||
         fail "the packaged manual page differs from man/$program.1"
     cmp -s "$scratch/root/usr/share/bash-completion/completions/$program" "$source_dir/completion/$program.bash" ||
@@ -81,6 +85,8 @@ version=$("$scratch/root/usr/bin/sondrel-lint" --version) || fail "the packaged 
 [[ $version == "Sondrel-lint $(dpkg-deb -f "$package" Version)" ]] || fail "linter version $version"
 version=$("$scratch/root/usr/bin/sondrel-inspect" --version) || fail "the packaged inspector does not run"
 [[ $version == "Sondrel-inspect $(dpkg-deb -f "$package" Version)" ]] || fail "inspector version $version"
+version=$("$scratch/root/usr/bin/sondrel-mail" --version) || fail "the packaged mailer does not run"
+[[ $version == "Sondrel-mail $(dpkg-deb -f "$package" Version)" ]] || fail "mailer version $version"
 
 ((failures == 0)) && echo "package $(basename "$package") is sound"
 exit $((failures != 0))

@@ -1,0 +1,48 @@
+#include "eml_inspection.hpp"
+
+#include "byte_escape.hpp"
+#include "eml_reading.hpp"
+#include "inspection.hpp"
+#include "modem_id.hpp"
+#include "standard_streams.hpp"
+#include "text_file.hpp"
+
+namespace sondrel {
+namespace {
+
+// A mail of one SBD message is a few kilobytes; more is not one.
+constexpr std::size_t kLargestMail = 64 * 1024;
+
+void print_line(std::string_view key, std::string_view value) {
+  write_stdout(std::string(key) + ": " + std::string(value) + "\n");
+}
+
+}  // namespace
+
+bool is_eml_path(std::string_view path) { return path.ends_with(".eml"); }
+
+bool inspect_eml_file(const std::string& path, bool colour, InspectionTally& tally) {
+  auto text = read_file_head(path, kLargestMail + 1);
+  if (!text) {
+    print_line("unreadable", text.error().text());
+    return false;
+  }
+  if (text->size() > kLargestMail) {
+    print_line("unreadable", "more than 64 KiB: not a mail of one SBD message");
+    return false;
+  }
+  auto mail = mail::read_eml(*text);
+  if (!mail) {
+    print_line("unreadable", "not a mail of one SBD message: " + mail.error());
+    return false;
+  }
+  print_line("to", control_escaped(mail->to));
+  const auto fault = mail::modem_id_fault(mail->subject);
+  print_line("subject", control_escaped(mail->subject) +
+                            (fault ? ": not a modem ID: " + *fault : std::string(": a modem ID, check digit sound")));
+  print_line("attachment", control_escaped(mail->attachment_name));
+  const bool message_good = inspect_message(mail->attachment, colour, tally);
+  return !fault && message_good;
+}
+
+}  // namespace sondrel

@@ -1,0 +1,46 @@
+#include "modem_id.hpp"
+
+#include <algorithm>
+
+#include "byte_escape.hpp"
+
+namespace sondrel::mail {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+char luhn_check_digit(std::string_view digits) {
+  unsigned sum = 0;
+  bool doubled = true;  // the rightmost digit of the payload is doubled
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    unsigned digit = static_cast<unsigned>(*it - '0');
+    if (doubled) {
+      digit *= 2;
+      if (digit > 9) digit -= 9;
+    }
+    sum += digit;
+    doubled = !doubled;
+  }
+  return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+std::optional<std::string> modem_id_fault(std::string_view id) {
+  const auto not_digit = std::ranges::find_if(id, [](char c) { return !is_digit(c); });
+  if (not_digit != id.end()) {
+    return "'" + control_escaped(std::string_view(&*not_digit, 1)) + "' at position " +
+           std::to_string(not_digit - id.begin() + 1) + " is not a decimal digit";
+  }
+  if (id.size() != kModemIdDigits) {
+    return "a modem ID has " + std::to_string(kModemIdDigits) + " digits, this one has " + std::to_string(id.size());
+  }
+  const char expected = luhn_check_digit(id.substr(0, kModemIdDigits - 1));
+  if (id.back() != expected) {
+    return std::string("its check digit is ") + id.back() + ", but the first 14 digits call for " + expected +
+           ": a digit is mistyped or two are swapped";
+  }
+  return std::nullopt;
+}
+
+}  // namespace sondrel::mail

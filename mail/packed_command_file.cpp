@@ -1,0 +1,61 @@
+#include "packed_command_file.hpp"
+
+#include "batching.hpp"
+#include "lib.hpp"
+#include "lint.hpp"
+#include "process_file.hpp"
+#include "text_output.hpp"
+#include "unicode.hpp"
+
+namespace sondrel::mail {
+namespace {
+
+// The commands of each message, cut by the encoder's own batching rule, so
+// that message i carries group i.
+std::vector<std::vector<std::string>> batches_of(const std::vector<std::string>& commands) {
+  std::vector<std::vector<std::string>> batches;
+  trevane::BatchCutter cutter;
+  for (const std::string& command : commands) {
+    if (cutter.opens_batch(command.size())) batches.emplace_back();
+    batches.back().push_back(command);
+  }
+  return batches;
+}
+
+std::expected<PackedFile, std::string> pack(std::vector<std::string> commands, bool unchecked) {
+  PackedFile packed;
+  packed.command_count = commands.size();
+  auto batches = batches_of(commands);
+  auto messages = trevane::cmd_strings_to_xmsgs(std::move(commands));
+  if (!messages) {
+    if (unchecked && messages.error() == trevane::ProcessingError::InputTooLarge) {
+      return std::unexpected("input too large, consider splitting into multiple files");
+    }
+    return std::unexpected(std::string(trevane::text(messages.error())));
+  }
+  // The batches were cut by the rule the encoder follows; a message that
+  // is not its batch joined by ";" would say in its text part what it does
+  // not carry.
+  if (batches.size() != messages->size()) return std::unexpected("the messages do not match their batches");
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    packed.messages.push_back({std::move(batches[i]), std::move((*messages)[i])});
+  }
+  return packed;
+}
+
+}  // namespace
+
+std::expected<PackedFile, std::string> pack_command_file(std::string_view file, std::string_view bytes, bool unchecked,
+                                                         bool colour) {
+  if (unchecked) {
+    if (valid_utf8_length(bytes) != bytes.size()) return std::unexpected("stream did not contain valid UTF-8");
+    return pack(trevane::unchecked_command_lines(bytes), true);
+  }
+  const lint::FileReport report = lint::lint_text(file, bytes, {});
+  if (report.has_error()) return std::unexpected(lint::render_text(report, colour));
+  auto packed = pack(command_lines(bytes), false);
+  if (packed && !report.diagnostics.empty()) packed->warnings = lint::render_text(report, colour);
+  return packed;
+}
+
+}  // namespace sondrel::mail

@@ -1,0 +1,23 @@
+// Sending a run's mails: the journal, the question, the session, and the
+// report of what went.
+#pragma once
+
+#include <vector>
+
+#include "mail_options.hpp"
+#include "outgoing_mail.hpp"
+#include "run_settings.hpp"
+
+namespace sondrel::mail {
+
+// Sends every mail the journal does not hold yet (every one with
+// --resend), in order, after asking on a terminal (unless --yes), and
+// records each accepted one in the journal before the next. Returns the
+// exit status: 0 when every mail went, 1 when one did not, 2 when nothing
+// could be tried (no terminal to ask on, no journal, no password).
+int send_mails(const RunSettings& settings, const MailOptions& options, const std::vector<OutgoingMail>& mails);
+
+// "F0123 (490154203237518)", or the modem ID alone for a float given by it.
+std::string float_label(const Recipient& recipient);
+
+}  // namespace sondrel::mail

@@ -1,0 +1,55 @@
+// The SMTP session of a run, through libcurl: one connection for every
+// mail, TLS required (implicit, or STARTTLS) unless the server is on this
+// machine and plain was asked for, the peer's certificate and host name
+// verified, AUTH when the server offers it. Each mail is sent only after
+// the one before was accepted.
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "smtp_url.hpp"
+
+namespace sondrel::mail {
+
+struct SmtpSettings {
+  std::string url;                      // as given, already checked with parse_smtp_url
+  bool plain = false;                   // no TLS at all (checked to be a loopback server)
+  std::optional<std::string> cacert;    // the authority to trust, besides none of the system's
+  std::optional<std::string> user;      // the login; the password comes from ~/.netrc when not given
+  std::optional<std::string> password;  // from password-command; never shown
+  long timeout_seconds = 30;
+  bool verbose = false;  // the dialogue on standard error, the login masked
+};
+
+struct SmtpFailure {
+  std::string reason;     // what went wrong, with what to do
+  bool may_have_arrived;  // the whole mail went out but no answer came back
+  bool refused;           // the server answered with a refusal
+};
+
+class SmtpSession {
+ public:
+  explicit SmtpSession(SmtpSettings settings);
+  SmtpSession(const SmtpSession&) = delete;
+  SmtpSession& operator=(const SmtpSession&) = delete;
+  ~SmtpSession();
+
+  // Sends `mail` from `from` to `to`, on the run's connection (made on the
+  // first call). Returns the server's answer to the mail ("250 OK ...").
+  std::expected<std::string, SmtpFailure> send(std::string_view from, std::string_view to, std::string_view mail);
+
+  // The number of connections made so far.
+  long connections() const;
+
+  struct State;
+
+ private:
+  SmtpSettings settings_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace sondrel::mail

@@ -1,0 +1,92 @@
+// The floats file: what it gives, and every mistake with its line and key.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "floats_file.hpp"
+
+namespace sondrel::mail {
+namespace {
+
+TEST(FloatsFile, ReadsTheGatewayAndTheFloats) {
+  const auto file = parse_floats_file(R"([gateway]
+to = "gateway@example.org"          # the satellite gateway's mail address
+from = "ops@example.org"
+smtp = "smtps://mail.example.org:465"
+user = "ops"
+password-command = "pass show mail/ops"
+
+[floats.F0123]
+modem = "490154203237518"
+note = "North Atlantic, deployed 2026-03"
+
+[floats.F0124]
+modem = "300234010000000"
+)",
+                                      "floats.toml");
+  ASSERT_TRUE(file) << file.error().front();
+  EXPECT_EQ(file->gateway.to, "gateway@example.org");
+  EXPECT_EQ(file->gateway.from, "ops@example.org");
+  EXPECT_EQ(file->gateway.smtp, "smtps://mail.example.org:465");
+  EXPECT_EQ(file->gateway.user, "ops");
+  EXPECT_EQ(file->gateway.password_command, "pass show mail/ops");
+  ASSERT_EQ(file->floats.size(), 2u);
+  EXPECT_EQ(file->find("F0123")->modem, "490154203237518");
+  EXPECT_EQ(file->find("F0123")->note, "North Atlantic, deployed 2026-03");
+  EXPECT_EQ(file->find("F0124")->note, "");
+  EXPECT_EQ(file->find("F0125"), nullptr);
+}
+
+TEST(FloatsFile, ReportsEveryMistakeWithItsLineAndKey) {
+  const auto file = parse_floats_file(R"([gateway]
+to = "gateway@example.org\r\nBcc: x@example.org"
+from = 42
+password = "secret"
+smpt = "smtps://mail.example.org"
+
+[floats.F0123]
+modem = "490154203237519"
+
+[floats.F0124]
+note = "no modem"
+
+[floats.F0125]
+modem = "300234010000000"
+depth = 2000
+
+[floats."F 26"]
+modem = "300234010000000"
+
+[extra]
+)",
+                                      "floats.toml");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error(),
+            (std::vector<std::string>{
+                "floats.toml:2:6: 'gateway.to': it holds a carriage return (CR) at position 20, which cannot stand in "
+                "a mail header",
+                "floats.toml:3:8: 'gateway.from' must be a string in double quotes",
+                "floats.toml:4:1: 'gateway.password': no password in the floats file; put it in ~/.netrc or give "
+                "'password-command'",
+                "floats.toml:5:1: unknown key 'gateway.smpt'; [gateway] knows to, from, smtp, user and "
+                "password-command",
+                "floats.toml:8:9: 'floats.F0123.modem' is not a modem ID: its check digit is 9, but the first 14 "
+                "digits call for 8: a digit is mistyped or two are swapped",
+                "floats.toml:10:1: 'floats.F0124' has no modem = \"...\" (the float's 15-digit modem ID)",
+                "floats.toml:15:1: unknown key 'floats.F0125.depth'; a float knows modem and note",
+                "floats.toml:17:9: the float name 'F 26' holds a space, a control character or a byte outside ASCII",
+                "floats.toml:20:2: unknown key 'extra'; the floats file holds [gateway] and [floats.NAME]",
+            }));
+}
+
+TEST(FloatsFile, ReportsTomlThatDoesNotParse) {
+  const auto file = parse_floats_file("[gateway]\nto = \"gateway@example.org\nfrom = 1\n", "dir/floats.toml");
+  ASSERT_FALSE(file);
+  ASSERT_EQ(file.error().size(), 1u);
+  EXPECT_TRUE(file.error()[0].starts_with("dir/floats.toml:2:")) << file.error()[0];
+  EXPECT_NE(file.error()[0].find(": not valid TOML: "), std::string::npos) << file.error()[0];
+}
+
+}  // namespace
+}  // namespace sondrel::mail

@@ -1,0 +1,119 @@
+// The encodings a mail is made of: modem IDs, base64, quoted-printable and
+// SHA-256.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base64.hpp"
+#include "modem_id.hpp"
+#include "quoted_printable.hpp"
+#include "sha256.hpp"
+
+namespace sondrel::mail {
+namespace {
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(ModemId, TheCheckDigitCatchesOneWrongDigitAndSwappedNeighbours) {
+  EXPECT_EQ(luhn_check_digit("49015420323751"), '8');
+  EXPECT_EQ(modem_id_fault("490154203237518"), std::nullopt);
+  EXPECT_EQ(modem_id_fault("300234010000000"), std::nullopt);
+
+  // Every single wrong digit and every swap of two different neighbours
+  // of a sound ID is refused.
+  const std::string sound = "490154203237518";
+  for (std::size_t at = 0; at < sound.size(); ++at) {
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      if (digit == sound[at]) continue;
+      std::string typo = sound;
+      typo[at] = digit;
+      EXPECT_NE(modem_id_fault(typo), std::nullopt) << typo;
+    }
+  }
+  for (std::size_t at = 0; at + 1 < sound.size(); ++at) {
+    std::string swapped = sound;
+    std::swap(swapped[at], swapped[at + 1]);
+    // 0 and 9 swapped is the one swap the check digit cannot see.
+    if (swapped == sound || (std::min(sound[at], sound[at + 1]) == '0' && std::max(sound[at], sound[at + 1]) == '9'))
+      continue;
+    EXPECT_NE(modem_id_fault(swapped), std::nullopt) << swapped;
+  }
+}
+
+TEST(ModemId, TheReasonSaysWhatIsWrong) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"490154203237519",
+       "its check digit is 9, but the first 14 digits call for 8: a digit is mistyped or two are swapped"},
+      {"49015420323751", "a modem ID has 15 digits, this one has 14"},
+      {"4901542032375188", "a modem ID has 15 digits, this one has 16"},
+      {"", "a modem ID has 15 digits, this one has 0"},
+      {"49015420323751O", "'O' at position 15 is not a decimal digit"},
+      {"4901 542032375", "' ' at position 5 is not a decimal digit"},
+      {"49015\n420323751", "'\\n' at position 6 is not a decimal digit"},
+  };
+  for (const auto& [id, reason] : cases) EXPECT_EQ(modem_id_fault(id), reason) << id;
+}
+
+TEST(Base64, EncodesInLinesOf76AndDecodesBack) {
+  EXPECT_EQ(base64_lines({}), "");
+  EXPECT_EQ(base64_lines(bytes_of("f")), "Zg==\r\n");
+  EXPECT_EQ(base64_lines(bytes_of("fo")), "Zm8=\r\n");
+  EXPECT_EQ(base64_lines(bytes_of("foo")), "Zm9v\r\n");
+  EXPECT_EQ(base64_lines(bytes_of("foobar")), "Zm9vYmFy\r\n");
+
+  std::vector<std::uint8_t> all(270);
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i * 7);
+  const std::string text = base64_lines(all);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start, 76u);
+    start = end + 2;
+  }
+  for (std::size_t size = 0; size <= 60; ++size) {
+    const std::vector<std::uint8_t> part(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_EQ(base64_decoded(base64_lines(part)), part) << size;
+  }
+  EXPECT_EQ(base64_decoded(text), all);
+}
+
+TEST(Base64, RefusesWhatIsNotBase64) {
+  for (std::string_view bad : {"Zg=", "Z", "Zm9v!", "Zg==Zg==", "Zm9vY", "=Zg="}) {
+    EXPECT_EQ(base64_decoded(bad), std::nullopt) << bad;
+  }
+}
+
+TEST(QuotedPrintable, KeepsLinesShortAndEncodesWhatIsNotPlain) {
+  EXPECT_EQ(quoted_printable("MPS 2\nMIS 1 500\n"), "MPS 2\r\nMIS 1 500\r\n");
+  EXPECT_EQ(quoted_printable("a=b\tc \n"), "a=3Db\tc=20\r\n");
+  EXPECT_EQ(quoted_printable("plan \xc3\xa9.txt\n"), "plan =C3=A9.txt\r\n");
+  EXPECT_EQ(quoted_printable("\x1b[2J\n"), "=1B[2J\r\n");
+
+  // A long line is broken with soft breaks, never inside an "=XX".
+  const std::string long_line = std::string(74, 'A') + "==" + std::string(100, 'B') + "\n";
+  const std::string encoded = quoted_printable(long_line);
+  std::string joined;
+  std::size_t start = 0;
+  while (start < encoded.size()) {
+    const std::size_t end = encoded.find("\r\n", start);
+    const std::string line = encoded.substr(start, end - start);
+    EXPECT_LE(line.size(), 76u) << line;
+    joined += line.ends_with('=') ? line.substr(0, line.size() - 1) : line + "\n";
+    start = end + 2;
+  }
+  EXPECT_EQ(joined, std::string(74, 'A') + "=3D=3D" + std::string(100, 'B') + "\n");
+}
+
+TEST(Sha256, KnownDigests) {
+  EXPECT_EQ(sha256_hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256_hex(bytes_of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // Two blocks: the padding does not fit after 56 bytes.
+  EXPECT_EQ(sha256_hex(bytes_of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+}  // namespace
+}  // namespace sondrel::mail

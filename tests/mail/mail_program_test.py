@@ -1,0 +1,435 @@
+"""sondrel-mail as a program, against a real SMTP server on 127.0.0.1.
+
+What arrives is parsed with Python's email package and held against the
+.sbd files that sondrel writes for the same command file and output name,
+and against the .eml files of the same run."""
+
+import email
+import email.policy
+import fcntl
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from smtp_fixture import PASSWORD, USER, Authority, SilentServer, TestServer  # noqa: E402
+
+SONDREL = os.path.abspath(os.environ["SONDREL"])
+SONDREL_MAIL = os.path.abspath(os.environ["SONDREL_MAIL"])
+SONDREL_INSPECT = os.path.abspath(os.environ["SONDREL_INSPECT"])
+SONDREL_LINT = os.path.abspath(os.environ["SONDREL_LINT"])
+EXAMPLES = os.environ["SONDREL_EXAMPLES_DIR"]
+
+MODEM = "490154203237518"
+OTHER_MODEM = "300234010000000"
+GATEWAY = "gateway@example.org"
+SENDER = "ops@example.org"
+
+FLOATS = """[gateway]
+to = "gateway@example.org"
+from = "ops@example.org"
+user = "ops"
+password-command = "cat {password_file}"
+
+[floats.F0123]
+modem = "490154203237518"
+note = "North Atlantic, deployed 2026-03"
+
+[floats.F0124]
+modem = "300234010000000"
+"""
+
+
+class MailTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.certs = tempfile.mkdtemp()
+        cls.authority = Authority(cls.certs, "test-ca")
+        cls.stranger = Authority(cls.certs, "unknown-ca")
+        cls.good_tls = cls.authority.server_context("IP:127.0.0.1,DNS:localhost")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.certs)
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.home = os.path.join(self.dir, "home")
+        os.makedirs(os.path.join(self.home, ".config", "sondrel"))
+        password_file = os.path.join(self.dir, "password")
+        with open(password_file, "w") as f:
+            f.write(PASSWORD + "\n")
+        with open(os.path.join(self.home, ".config", "sondrel", "floats.toml"), "w") as f:
+            f.write(FLOATS.format(password_file=password_file))
+        self.journal = os.path.join(self.home, ".local", "state", "sondrel", "sent.log")
+        self.plan = self.write("plan.txt", "// next cycle\nMPS 2\nMIS 1 500\n")
+        shutil.copy(os.path.join(EXAMPLES, "long_mission.txt"), self.dir)
+        self.long_plan = os.path.join(self.dir, "long_mission.txt")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def environment(self):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k not in ("NO_COLOR", "CLICOLOR", "CLICOLOR_FORCE")}
+        env["HOME"] = self.home
+        return env
+
+    def mail(self, *args, **kwargs):
+        return subprocess.run([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), capture_output=True,
+                              text=True, stdin=subprocess.DEVNULL, timeout=60, **kwargs)
+
+    def send(self, server, *args, **kwargs):
+        return self.mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes", *args, **kwargs)
+
+    def sbd_files(self, command_file, output_name=None):
+        """What sondrel writes for the command file: the .sbd files' bytes by name."""
+        out = os.path.join(self.dir, "sondrel-out")
+        os.makedirs(out, exist_ok=True)
+        name = output_name or os.path.basename(command_file)
+        run = subprocess.run([SONDREL, command_file, os.path.join(out, name)], capture_output=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        files = {}
+        for entry in os.listdir(out):
+            with open(os.path.join(out, entry), "rb") as f:
+                files[entry] = f.read()
+        shutil.rmtree(out)
+        return files
+
+    def journal_lines(self):
+        if not os.path.exists(self.journal):
+            return []
+        with open(self.journal) as f:
+            return [line.split("\t") for line in f.read().splitlines()]
+
+    def assert_mails(self, raw_mails, modems, sbd_files, command_file):
+        """Every mail: its headers, one attachment that is sondrel's file byte for byte, in number order."""
+        count = len(sbd_files)
+        self.assertEqual(len(raw_mails), count * len(modems))
+        for number, raw in enumerate(raw_mails):
+            modem, index = modems[number // count], number % count
+            for line in raw.split(b"\r\n"):
+                self.assertLessEqual(len(line), 78, line)
+            self.assertNotIn(b"\n", raw.replace(b"\r\n", b""))
+            message = email.message_from_bytes(raw, policy=email.policy.default)
+            self.assertEqual(message["To"], GATEWAY)
+            self.assertEqual(message["From"], SENDER)
+            self.assertEqual(message["Subject"], modem)
+            self.assertIsNotNone(message["Date"].datetime)
+            self.assertRegex(message["Message-ID"], r"^<[^<>@\s]+@example\.org>$")
+            parts = list(message.iter_parts())
+            self.assertEqual(len(parts), 2)
+            text = parts[0].get_content()
+            self.assertIn("Command file: " + command_file, text)
+            self.assertIn("Message %d of %d: " % (index + 1, count), text)
+            attachment = parts[1]
+            name = "%s.%d.sbd" % (os.path.basename(command_file), index)
+            self.assertEqual(attachment.get_content_type(), "application/octet-stream")
+            self.assertEqual(attachment.get_filename(), name)
+            self.assertEqual(attachment["Content-Transfer-Encoding"], "base64")
+            self.assertEqual(attachment.get_content(), sbd_files[name])
+        ids = [email.message_from_bytes(raw)["Message-ID"] for raw in raw_mails]
+        self.assertEqual(len(set(ids)), len(ids))
+
+    # The dry run and the composition.
+
+    def test_dry_run_writes_one_eml_per_message_and_sends_nothing(self):
+        run = self.mail("--float", "F0123", "--eml", "out", "long_mission.txt")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        sbd = self.sbd_files(self.long_plan)
+        self.assertGreater(len(sbd), 1)
+        names = ["long_mission.txt.%d.%s.eml" % (i, MODEM) for i in range(len(sbd))]
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "out"))), sorted(names))
+        raw = []
+        for name in names:
+            with open(os.path.join(self.dir, "out", name), "rb") as f:
+                raw.append(f.read())
+        self.assert_mails(raw, [MODEM], sbd, "long_mission.txt")
+        self.assertTrue(run.stdout.endswith("wrote %d of %d mails to out; nothing was sent\n" % (len(sbd), len(sbd))),
+                        run.stdout)
+        self.assertEqual(self.journal_lines(), [])
+
+    def test_a_rejected_command_is_shown_as_sondrel_lint_shows_it_and_nothing_is_written(self):
+        bad = self.write("bad.txt", "MPS 2\nMPS 7\n")
+        run = self.mail("--modem", MODEM, "--eml", "out", "bad.txt")
+        lint = subprocess.run([SONDREL_LINT, "bad.txt"],
+                              cwd=self.dir, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stdout, lint.stdout)
+        self.assertIn("bad.txt:2:5: error:", run.stdout)
+        self.assertEqual(run.stderr, "sondrel-mail: the command file bad.txt has problems (above); nothing was sent. "
+                                     "Correct them and run again.\n")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "out")))
+        self.assertEqual(subprocess.run([SONDREL, bad], capture_output=True).returncode, 1)
+
+    def test_unchecked_converts_as_sondrel_n_does(self):
+        # The checked road refuses MPS 7; -n sends it as it is.
+        self.write("raw.txt", "MPS 7\n=MIS 1 500\n")
+        run = self.mail("--modem", MODEM, "--unchecked", "--eml", "out", "raw.txt")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertTrue(run.stdout.startswith("not checked: --unchecked converts the command file as sondrel -n does"))
+        out = os.path.join(self.dir, "n")
+        os.makedirs(out)
+        subprocess.run([SONDREL, "-n", "raw.txt", "n/raw.txt"], cwd=self.dir, check=True, capture_output=True)
+        with open(os.path.join(self.dir, "out", "raw.txt.0.%s.eml" % MODEM), "rb") as f:
+            message = email.message_from_bytes(f.read(), policy=email.policy.default)
+        with open(os.path.join(out, "raw.txt.0.sbd"), "rb") as f:
+            self.assertEqual(list(message.iter_parts())[1].get_content(), f.read())
+        self.assertIn("Not checked", list(message.iter_parts())[0].get_content())
+
+    def test_sondrel_inspect_reads_an_eml_file(self):
+        run = self.mail("--float", "F0123", "--eml", "out", "plan.txt")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        inspect = subprocess.run([SONDREL_INSPECT, "out/plan.txt.0.%s.eml" % MODEM], cwd=self.dir,
+                                 capture_output=True, text=True)
+        self.assertEqual(inspect.returncode, 0, inspect.stdout + inspect.stderr)
+        self.assertEqual(inspect.stdout,
+                         "file: out/plan.txt.0.%s.eml\n"
+                         "to: gateway@example.org\n"
+                         "subject: %s: a modem ID, check digit sound\n"
+                         "attachment: plan.txt.0.sbd\n"
+                         "size: 22 bytes\n"
+                         "frame: sound\n"
+                         "payload: 15 bytes, 2 commands\n"
+                         "command 1: Verified MPS 2\n"
+                         "command 2: Verified MIS 1 500\n"
+                         "\n"
+                         "summary: 1 file, 1 message sound, 2 commands, 0 deprecated, 0 refused\n" % (MODEM, MODEM))
+
+    # Bad input: a clear error and nothing sent.
+
+    def test_bad_input_is_refused_with_the_reason_and_status_2(self):
+        cases = [
+            (["--float", "F9999"], "no float 'F9999' in the floats file; it knows F0123, F0124"),
+            (["--modem", "490154203237519"], "'490154203237519' is not a modem ID: its check digit is 9, but the "
+                                             "first 14 digits call for 8"),
+            ([], "no float to mail to; name one with --float NAME or --modem ID"),
+            (["--modem", MODEM, "--to", "gateway@example.org\r\nBcc: spy@example.org"],
+             "--to 'gateway@example.org\\r\\nBcc: spy@example.org' is not a mail address: it holds a carriage return"),
+            (["--modem", MODEM, "--smtp", "smtp://mail.example.org", "--plain"],
+             "--plain sends without TLS, which is only allowed to a server on this machine"),
+            (["--modem", MODEM, "--smtp", "http://mail.example.org"], "it must begin with smtps:// (TLS) or smtp://"),
+            (["--float", "F0123", "--config", "missing.toml"], "cannot read the floats file missing.toml: No such file"),
+        ]
+        for args, text in cases:
+            run = self.mail(*args, "--eml", "out", "plan.txt")
+            self.assertEqual(run.returncode, 2, args)
+            self.assertIn(text, run.stderr)
+            self.assertTrue(run.stderr.startswith("sondrel-mail: "), run.stderr)
+            self.assertFalse(os.path.exists(os.path.join(self.dir, "out")), args)
+
+    def test_a_floats_file_with_mistakes_is_refused_with_each_one(self):
+        self.write("floats.toml", '[gateway]\nto = "gateway"\n\n[floats.F1]\nmodem = "12345"\n')
+        run = self.mail("--config", "floats.toml", "--float", "F1", "--from", SENDER, "--eml", "out", "plan.txt")
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr,
+                         "sondrel-mail: floats.toml:2:6: 'gateway.to': it has no '@'\n"
+                         "floats.toml:5:9: 'floats.F1.modem' is not a modem ID: a modem ID has 15 digits, this one has 5\n"
+                         "the floats file floats.toml has mistakes (above); correct them and run again\n")
+
+    def test_an_attachment_name_that_needs_quoting_is_refused(self):
+        run = self.mail("--modem", MODEM, "--eml", "out", "plan.txt", "my plan")
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("the attachment name 'my plan.0.sbd' cannot be used: it holds a space at position 3", run.stderr)
+
+    def test_without_a_terminal_and_without_yes_nothing_is_sent(self):
+        with TestServer(self.good_tls) as server:
+            run = self.mail("--float", "F0123", "--smtp", server.url("smtp"), "--cacert", self.authority.cert, "plan.txt")
+            self.assertEqual(run.returncode, 2)
+            self.assertIn("standard input is not a terminal", run.stderr)
+            self.assertIn("add --yes", run.stderr)
+            self.assertEqual(server.connections, 0)
+
+    # Sending.
+
+    def test_sent_mails_are_the_eml_files_byte_for_byte_over_one_connection(self):
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "--float", "F0124", "--eml", "copy", "long_mission.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.connections, 1)
+            self.assertEqual(server.tls_handshakes, 1)
+            mails = server.handler.mails
+        sbd = self.sbd_files(self.long_plan)
+        self.assert_mails(mails, [MODEM, OTHER_MODEM], sbd, "long_mission.txt")
+        for number, raw in enumerate(mails):
+            modem = [MODEM, OTHER_MODEM][number // len(sbd)]
+            with open(os.path.join(self.dir, "copy", "long_mission.txt.%d.%s.eml" % (number % len(sbd), modem)), "rb") as f:
+                self.assertEqual(raw, f.read())
+        self.assertEqual(server.handler.envelopes, [(SENDER, [GATEWAY])] * len(mails))
+        self.assertTrue(run.stdout.endswith("sent %d of %d mails to %s\n" % (len(mails), len(mails), GATEWAY)))
+        self.assertIn("sent 1 of %d: long_mission.txt.0.sbd to F0123 (%s): 250 2.0.0 OK queued as 1\n"
+                      % (len(mails), MODEM), run.stdout)
+        journal = self.journal_lines()
+        self.assertEqual(len(journal), len(mails))
+        self.assertEqual(journal[0][1:4], ["F0123", MODEM, "long_mission.txt.0.sbd"])
+        self.assertEqual(journal[0][5], "250 2.0.0 OK queued as 1")
+        self.assertEqual(oct(os.stat(self.journal).st_mode & 0o777), "0o600")
+
+    def test_smtps_and_the_password_from_netrc(self):
+        with open(os.path.join(self.home, ".netrc"), "w") as f:
+            f.write('machine 127.0.0.1 login %s password "%s"\n' % (USER, PASSWORD))
+        os.chmod(os.path.join(self.home, ".netrc"), 0o600)
+        with TestServer(self.good_tls, implicit=True) as server:
+            run = self.mail("--modem", MODEM, "--to", GATEWAY, "--from", SENDER, "--smtp", server.url("smtps"),
+                            "--cacert", self.authority.cert, "--config", "/dev/null", "--yes", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assert_mails(server.handler.mails, [MODEM], self.sbd_files(self.plan), "plan.txt")
+        self.assertEqual(self.journal_lines()[0][1], "-")
+
+    def test_a_rerun_sends_only_what_did_not_go(self):
+        with TestServer(self.good_tls) as server:
+            server.handler.refuse = {3}
+            first = self.send(server, "--float", "F0123", "long_mission.txt")
+            self.assertEqual(first.returncode, 1)
+            self.assertIn("sondrel-mail: stopped: long_mission.txt.2.sbd to F0123 (%s): the server refused the mail: "
+                          "554 5.7.1 refused by the test server" % MODEM, first.stderr)
+            self.assertIn("  sent and journaled: long_mission.txt.1.sbd to F0123", first.stderr)
+            self.assertIn("  not sent: long_mission.txt.2.sbd to F0123", first.stderr)
+            self.assertIn("Run the same command again to send only the mails not sent.", first.stderr)
+            self.assertEqual(len(server.handler.mails), 2)
+
+            second = self.send(server, "--float", "F0123", "long_mission.txt")
+            self.assertEqual(second.returncode, 0, second.stderr)
+            self.assertIn("skipped long_mission.txt.0.sbd to F0123 (%s): sent " % MODEM, second.stdout)
+            self.assertIn("skipped long_mission.txt.1.sbd to F0123", second.stdout)
+            mails = server.handler.mails
+        sbd = self.sbd_files(self.long_plan)
+        self.assert_mails(mails, [MODEM], sbd, "long_mission.txt")
+        self.assertEqual([line[3] for line in self.journal_lines()], ["long_mission.txt.%d.sbd" % i for i in range(len(sbd))])
+
+        with TestServer(self.good_tls) as server:
+            third = self.send(server, "--float", "F0123", "long_mission.txt")
+            self.assertEqual(third.returncode, 0)
+            self.assertIn("nothing to send: the journal holds all %d mails as sent; --resend sends them again" % len(sbd),
+                          third.stdout)
+            self.assertEqual(server.connections, 0)
+            again = self.send(server, "--float", "F0123", "--resend", "long_mission.txt")
+            self.assertEqual(again.returncode, 0, again.stderr)
+            self.assertEqual(len(server.handler.mails), len(sbd))
+
+    def test_a_connection_dropped_during_data_stops_the_run(self):
+        with TestServer(self.good_tls) as server:
+            server.handler.drop = {2}
+            run = self.send(server, "--float", "F0123", "long_mission.txt")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("the connection ended after the mail was sent but before the server answered", run.stderr)
+        self.assertIn("  maybe arrived, not journaled: long_mission.txt.1.sbd", run.stderr)
+        self.assertIn("  not sent: long_mission.txt.2.sbd", run.stderr)
+        self.assertEqual(len(self.journal_lines()), 1)
+
+    def test_a_server_without_starttls_is_refused(self):
+        with TestServer(None, auth=False) as server:
+            run = self.mail("--float", "F0123", "--smtp", server.url("smtp"), "--yes", "plan.txt")
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("the server does not offer STARTTLS, which smtp:// requires", run.stderr)
+            self.assertEqual(server.handler.mails, [])
+        # Plain SMTP is for a server on this machine, and only when asked for.
+        with TestServer(None, auth=False) as server:
+            run = self.mail("--float", "F0123", "--smtp", server.url("smtp"), "--plain", "--yes", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(len(server.handler.mails), 1)
+
+    def test_a_wrong_password_is_refused_and_nothing_journaled(self):
+        with open(os.path.join(self.dir, "password"), "w") as f:
+            f.write("wrong\n")
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "--verbose", "plan.txt")
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(server.handler.mails, [])
+            self.assertEqual(server.handler.logins[0], (USER.encode(), b"wrong"))
+        self.assertIn("the server refused the login as ops: 535", run.stderr)
+        self.assertIn("check the password in ~/.netrc or the floats file's password-command", run.stderr)
+        self.assertEqual(self.journal_lines(), [])
+
+    def test_verbose_shows_the_dialogue_with_the_login_masked(self):
+        import base64
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "--verbose", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("> STARTTLS\n", run.stderr)
+        self.assertIn("< 235 2.7.0 Authentication successful\n", run.stderr)
+        # Every line the client sends from AUTH on, until the server's verdict, is masked.
+        self.assertRegex(run.stderr, r"\n> AUTH (PLAIN|LOGIN)( \*\*\*\*)?\n(< 334 .*\n> \*\*\*\*\n)+< 235 ")
+        secrets = [PASSWORD, base64.b64encode(PASSWORD.encode()).decode(),
+                   base64.b64encode(("\0%s\0%s" % (USER, PASSWORD)).encode()).decode()]
+        for secret in secrets:
+            for output in (run.stdout, run.stderr, open(self.journal).read()):
+                self.assertNotIn(secret, output)
+
+    def test_certificates_that_do_not_verify_are_refused(self):
+        cases = [
+            (self.stranger.server_context("IP:127.0.0.1,DNS:localhost"), "unknown authority"),
+            (self.authority.server_context("DNS:mail.example.org"), "another host name"),
+        ]
+        for context, what in cases:
+            with TestServer(context) as server:
+                run = self.send(server, "--float", "F0123", "plan.txt")
+                self.assertEqual(run.returncode, 1, what)
+                self.assertIn("the server's certificate could not be verified", run.stderr, what)
+                self.assertIn("--cacert FILE", run.stderr)
+                self.assertEqual(server.handler.mails, [], what)
+        # Without --cacert the system's authorities do not know the test's.
+        with TestServer(self.good_tls) as server:
+            run = self.mail("--float", "F0123", "--smtp", server.url("smtp"), "--yes", "plan.txt")
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("the server's certificate could not be verified", run.stderr)
+
+    def test_ctrl_c_between_mails_stops_after_the_mail_under_way(self):
+        with TestServer(self.good_tls) as server:
+            process = subprocess.Popen([SONDREL_MAIL, "--smtp", server.url("smtp"), "--cacert", self.authority.cert,
+                                        "--yes", "--float", "F0123", "long_mission.txt"], cwd=self.dir,
+                                       env=self.environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       stdin=subprocess.DEVNULL, text=True)
+            server.handler.on_accept = lambda count: count == 1 and process.send_signal(signal.SIGINT)
+            out, err = process.communicate(timeout=60)
+            self.assertEqual(process.returncode, 1, err)
+            self.assertEqual(len(server.handler.mails), 1)
+        self.assertIn("sondrel-mail: stopped: interrupted\n", err)
+        self.assertIn("  sent and journaled: long_mission.txt.0.sbd", err)
+        self.assertIn("  not sent: long_mission.txt.1.sbd", err)
+        self.assertEqual(len(self.journal_lines()), 1)
+
+    def test_a_second_run_waits_for_none_while_the_journal_is_locked(self):
+        os.makedirs(os.path.dirname(self.journal))
+        with open(self.journal, "a") as held, TestServer(self.good_tls) as server:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("another sondrel-mail run is sending", run.stderr)
+            self.assertEqual(server.connections, 0)
+
+    def test_a_server_that_answers_nothing_times_out(self):
+        with SilentServer() as server:
+            run = self.mail("--float", "F0123", "--smtp", "smtp://127.0.0.1:%d" % server.port, "--cacert",
+                            self.authority.cert, "--yes", "--timeout", "1", "plan.txt")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("the server did not answer within 1 seconds", run.stderr)
+        self.assertIn("--timeout", run.stderr)
+
+    def test_a_full_disk_for_the_journal_stops_the_run(self):
+        import resource
+
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (10, 10))
+
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "long_mission.txt", preexec_fn=limit_file_size)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(len(server.handler.mails), 1)
+        self.assertIn("long_mission.txt.0.sbd to F0123 (%s) was accepted (250 2.0.0 OK queued as 1) but could not be "
+                      "written to the journal" % MODEM, run.stderr)
+        self.assertIn("  arrived, not journaled: long_mission.txt.0.sbd", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
