@@ -163,6 +163,9 @@ export function createEditor(parent, onEdit) {
     EditorView.lineWrapping,
     theme,
     EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
+    // The text is the editor's one stop for Tab; saying so outright
+    // lets tools see that its scroller is reached by keyboard.
+    EditorView.contentAttributes.of({ tabindex: "0" }),
     // A file dropped on the text is opened by the page, not inserted.
     EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
     followView,

@@ -117,7 +117,7 @@ export function renderMessages(table, note, plan, run, { unchecked, refusal, sav
       for (let i = LISTED_AT_FIRST; i < count; ++i) rest.push(row(i));
       more.closest("tr").replaceWith(...rest);
     });
-    rows.push(element("tr", {}, element("td", { colSpan: 4 }, more)));
+    rows.push(element("tr", { className: "more-row" }, element("td", { colSpan: 4 }, more)));
   }
   table.tBodies[0].replaceChildren(...rows);
   table.hidden = rows.length === 0;

@@ -1,5 +1,8 @@
-// Drives the built page in Debian's Chromium, headless, opened from disk
-// with every request that is not for a local file refused.
+// Drives the built page in one of Debian's browsers, headless, opened from
+// disk with every request that is not for a local file refused. The
+// browser is chosen here alone, by SONDREL_WEB_BROWSER, so that every test
+// file runs in each: `chromium` (the default) over the DevTools protocol,
+// or `firefox` (Debian's firefox-esr) over WebDriver BiDi.
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -19,20 +22,38 @@ export const hasLint = (() => {
   }
 })();
 
-export async function launch() {
-  return puppeteer.launch({
+const browsers = {
+  chromium: {
+    browser: "chrome",
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
     // Root has no user namespace sandbox here.
     args: ["--no-sandbox"],
-  });
+  },
+  firefox: {
+    browser: "firefox",
+    executablePath: process.env.FIREFOX ?? "/usr/bin/firefox-esr",
+  },
+};
+export const browserName = process.env.SONDREL_WEB_BROWSER ?? "chromium";
+if (!browsers[browserName]) {
+  throw new Error(`SONDREL_WEB_BROWSER is ${browserName}: it names one of ${Object.keys(browsers).join(", ")}`);
+}
+
+export async function launch() {
+  return puppeteer.launch({ ...browsers[browserName], headless: true });
 }
 
 // A new tab with the page opened from disk and its engine ready. Requests
 // for anything but the page's own files are refused and recorded in
 // `tab.refused`; downloads go to `tab.downloads`.
 export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false } = {}) {
-  const tab = await browser.newPage();
+  // Each tab has a browser context of its own, which saves its downloads
+  // in a folder of its own.
+  const downloads = mkdtempSync(join(tmpdir(), "sondrel-web-downloads-"));
+  const context = await browser.createBrowserContext({ downloadBehavior: { policy: "allow", downloadPath: downloads } });
+  const tab = await context.newPage();
+  tab.downloads = downloads;
+  tab.once("close", () => context.close().catch(() => {}));
   tab.refused = [];
   tab.errors = [];
   tab.on("pageerror", (error) => tab.errors.push(error.message));
@@ -47,9 +68,6 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
     }
   });
   await tab.setViewport(viewport);
-  tab.downloads = mkdtempSync(join(tmpdir(), "sondrel-web-downloads-"));
-  const session = await tab.createCDPSession();
-  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: tab.downloads });
   if (offline) await tab.setOfflineMode(true);
   await loadPage(tab);
   return tab;
@@ -109,6 +127,23 @@ export async function pageResults(tab) {
   });
 }
 
+// The names of the files in the tab's download folder, once none of them
+// is still being written, else none: Chromium writes a download to
+// NAME.crdownload, Firefox to a .part file beside an empty NAME, and
+// renames it when done. No file the page saves is empty.
+export function arrivedDownloads(tab) {
+  const names = readdirSync(tab.downloads);
+  const done = (n) => {
+    if (n.endsWith(".crdownload") || n.endsWith(".part")) return false;
+    try {
+      return statSync(join(tab.downloads, n)).size > 0;
+    } catch {
+      return false; // renamed meanwhile
+    }
+  };
+  return names.every(done) ? names : [];
+}
+
 // The browser lets a page save only a few files in a row before it asks
 // the user; a fresh load of the page starts the count anew.
 const DOWNLOADS_PER_LOAD = 10;
@@ -120,7 +155,7 @@ const DOWNLOADS_PER_LOAD = 10;
 // every download since the page was loaded.
 export async function downloadAll(tab, reload) {
   for (const name of readdirSync(tab.downloads)) rmSync(join(tab.downloads, name));
-  const arrived = () => readdirSync(tab.downloads).filter((n) => !n.endsWith(".crdownload"));
+  const arrived = () => arrivedDownloads(tab);
   const count = (await tab.$$("#messages button.download")).length;
   tab.downloadsSinceLoad ??= 0;
   for (let index = 0; index < count; ++index) {
@@ -133,7 +168,7 @@ export async function downloadAll(tab, reload) {
     ++tab.downloadsSinceLoad;
     const deadline = Date.now() + 10000;
     while (arrived().length <= index) {
-      if (Date.now() > deadline) throw new Error(`download ${index} did not arrive: ${arrived().join(", ")}`);
+      if (Date.now() > deadline) throw new Error(`download ${index} did not arrive: ${readdirSync(tab.downloads).join(", ")}`);
       await new Promise((r) => setTimeout(r, 5));
     }
   }

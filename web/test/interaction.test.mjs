@@ -83,10 +83,10 @@ test("by keyboard alone: the switch, the editor, and a problem's place", async (
     await tab.focus("#output-name");
     await tab.keyboard.press("Tab");
     assert.equal(await tab.evaluate(() => document.activeElement.id), "unchecked");
-    await tab.keyboard.press("Space");
+    await tab.keyboard.press(" ");
     assert.equal(await tab.$eval("#unchecked-banner", (e) => e.hidden), false);
     assert.match(await tab.$eval("#unchecked-banner", (e) => e.textContent), /UNCHECKED/);
-    await tab.keyboard.press("Space");
+    await tab.keyboard.press(" ");
     assert.equal(await tab.$eval("#unchecked-banner", (e) => e.hidden), true);
 
     // Tab reaches the editor, past the button that saves the text, and
