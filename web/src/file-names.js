@@ -7,10 +7,12 @@
 export const MAX_NAME_BYTES = 200;
 
 // Characters that Windows forbids in a file name, which browsers replace
-// on every system.
-const FORBIDDEN = new Set(['\\', "/", ":", "*", "?", '"', "<", ">", "|"]);
-// Control and format characters (Cc, Cf), which browsers replace too.
-const INVISIBLE = /[\p{Cc}\p{Cf}]/u;
+// on every system, and "%", which Firefox replaces.
+const FORBIDDEN = new Set(["\\", "/", ":", "*", "?", '"', "<", ">", "|", "%"]);
+// Control and format characters (Cc, Cf), which browsers replace too,
+// and white space other than the plain space, which Firefox replaces or
+// drops.
+const INVISIBLE = /[\p{Cc}\p{Cf}]|[^\S ]/u;
 // Characters that browsers trim from either end of a name.
 const TRIMMED_AT_ENDS = /^[\s.~]|[\s.~]$/u;
 
@@ -31,6 +33,8 @@ export function characterProblem(name) {
     if (FORBIDDEN.has(character) || INVISIBLE.test(character)) return `holds ${shown(character)}`;
   }
   if (TRIMMED_AT_ENDS.test(name)) return "begins or ends with a dot, a space or \"~\"";
+  // Firefox makes a run of spaces one.
+  if (name.includes("  ")) return "holds two spaces in a row";
   return null;
 }
 

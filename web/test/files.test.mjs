@@ -6,7 +6,9 @@ import { spawnSync } from "node:child_process";
 import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { andSettled, launch, openFile, openPage, pageResults, runLint, runSondrel, setOutputName } from "./harness.mjs";
+import {
+  andSettled, arrivedDownloads, launch, openFile, openPage, pageResults, runLint, runSondrel, setOutputName,
+} from "./harness.mjs";
 import { planText, writePlans } from "./plans.mjs";
 
 let browser;
@@ -39,16 +41,17 @@ async function typeAtEnd(tab, text) {
 
 // Waits for `count` downloads to arrive in the tab's folder and returns
 // them by name; the folder is emptied first by `clearDownloads`.
-async function arrivedDownloads(tab, count) {
-  const arrived = () => readdirSync(tab.downloads).filter((n) => !n.endsWith(".crdownload"));
+async function waitForDownloads(tab, count) {
   const deadline = Date.now() + 15000;
-  while (arrived().length < count) {
-    if (Date.now() > deadline) throw new Error(`${count} downloads expected, ${arrived().length} arrived: ${arrived().join(", ")}`);
+  while (arrivedDownloads(tab).length < count) {
+    if (Date.now() > deadline) {
+      throw new Error(`${count} downloads expected, ${readdirSync(tab.downloads).join(", ")} arrived`);
+    }
     await new Promise((r) => setTimeout(r, 20));
   }
   // A moment more, so that a download too many would show.
   await new Promise((r) => setTimeout(r, 300));
-  return new Map(arrived().map((n) => [n, readFileSync(join(tab.downloads, n))]));
+  return new Map(arrivedDownloads(tab).map((n) => [n, readFileSync(join(tab.downloads, n))]));
 }
 
 function clearDownloads(tab) {
@@ -125,7 +128,7 @@ describe("saving the command file keeps its line ends, byte order mark and encod
         assert.equal(await modified(), false);
         // Unedited, the file's own bytes.
         await tab.click("#save-file");
-        assert.ok((await arrivedDownloads(tab, 1)).get(name).equals(bytes));
+        assert.ok((await waitForDownloads(tab, 1)).get(name).equals(bytes));
         clearDownloads(tab);
         assert.equal(await tab.$eval("#file-notice", (e) => e.hidden), true);
 
@@ -136,7 +139,7 @@ describe("saving the command file keeps its line ends, byte order mark and encod
         const savedFile = writePlans({ [name]: saved })[name];
         assert.deepEqual((await pageResults(tab)).report, runLint(savedFile));
         await tab.click("#save-file");
-        assert.ok((await arrivedDownloads(tab, 1)).get(name).equals(saved));
+        assert.ok((await waitForDownloads(tab, 1)).get(name).equals(saved));
         assert.equal(await modified(), false);
       });
     });
@@ -184,7 +187,7 @@ describe("UTF-16 from Notepad is recognised and converted on request", () => {
         assert.deepEqual(report.files[0].diagnostics, runLint(utf8File).files[0].diagnostics);
         assert.equal(report.errors, 1);
         await tab.click("#save-file");
-        assert.ok((await arrivedDownloads(tab, 1)).get(name).equals(Buffer.from(text)));
+        assert.ok((await waitForDownloads(tab, 1)).get(name).equals(Buffer.from(text)));
       });
     });
   }
@@ -204,6 +207,10 @@ describe("output names", () => {
         "a<b>c|d": /holds "<"/,
         "tab\there": /holds U\+0009/,
         "bidi\u202Ename": /holds U\+202E/,
+        "100%": /holds "%"/,
+        "no\u00A0break": /holds U\+00A0/,
+        "line\u2028break": /holds U\+2028/,
+        "two  spaces": /holds two spaces in a row/,
         "": /is empty/,
         "..": /begins or ends with a dot/,
         ".hidden": /begins or ends with a dot/,
@@ -227,12 +234,12 @@ describe("output names", () => {
       await openFile(tab, mission);
       const run = runSondrel(mission, "x");
       // The last makes a name of 196 bytes, within the limit.
-      for (const name of ["plan v2", "\u00fcber-plan \u2013 #3 %20 &", "plan.txt", "p".repeat(190)]) {
+      for (const name of ["plan v2", "\u00fcber-plan \u2013 #3 & (v2)", "plan.txt", "p".repeat(190)]) {
         clearDownloads(tab);
         await setOutputName(tab, name);
         assert.equal(await tab.$eval("#output-name-problem", (e) => e.hidden), true, name);
         await tab.click("#messages button.download");
-        const saved = await arrivedDownloads(tab, 1);
+        const saved = await waitForDownloads(tab, 1);
         assert.deepEqual([...saved.keys()], [`${name}.0.sbd`]);
         assert.ok(saved.get(`${name}.0.sbd`).equals(run.files.get("x.0.sbd")));
       }
@@ -250,7 +257,7 @@ describe("many files", () => {
       await setOutputName(tab, "long plan");
       assert.ok(expected.files.size > 10, `${expected.files.size} files`);
       await tab.click("#download-all");
-      const zip = (await arrivedDownloads(tab, 1)).get("long plan.zip");
+      const zip = (await waitForDownloads(tab, 1)).get("long plan.zip");
       assert.ok(zip, "the zip arrived under its name");
       // Read back by another implementation than the page's: Python's.
       const listing = spawnSync("python3", ["-c", `
@@ -283,7 +290,7 @@ print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.
       const count = 6;
       const buttons = await tab.$$("#messages button.download");
       for (const button of buttons.slice(0, count)) await button.click();
-      const saved = await arrivedDownloads(tab, count);
+      const saved = await waitForDownloads(tab, count);
       assert.equal(saved.size, count);
       for (let i = 0; i < count; ++i) assert.ok(saved.get(`long plan.${i}.sbd`).equals(expected.files.get(`long plan.${i}.sbd`)), `${i}`);
       const starts = await tab.evaluate(() => window.downloadStarts);
@@ -311,7 +318,7 @@ print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.
       assert.equal(shown, `$ sondrel long.txt long.txt\n${lines.slice(0, 2500).join("\n")}\n` +
         `[${left.toLocaleString("en")} lines more: save them all with the button below]\n${lines.slice(-2501).join("\n")}`);
       await tab.click("#save-printed");
-      assert.equal((await arrivedDownloads(tab, 1)).get("sondrel-output.txt").toString(), run.stdout);
+      assert.equal((await waitForDownloads(tab, 1)).get("sondrel-output.txt").toString(), run.stdout);
     });
   });
 });
