@@ -14,9 +14,9 @@
 #include <string>
 
 #include "json_output.hpp"
-#include "lint.hpp"
 #include "run.hpp"
 #include "standard_streams.hpp"
+#include "whole_report.hpp"
 
 #define SONDREL_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -47,9 +47,7 @@ SONDREL_EXPORT("sondrel_run") int sondrel_run(const char* input, const char* out
 // `display_name`, with the batching plan, as the result: what
 // `sondrel-lint --format=json --plan` prints for a file of these bytes.
 SONDREL_EXPORT("sondrel_lint") void sondrel_lint(const char* display_name, const char* bytes, std::size_t size) {
-  const sondrel::lint::FileReport report =
-      sondrel::lint::lint_text(display_name, std::string_view(bytes, size), {.plan = true});
-  result = sondrel::lint::render_json(std::span(&report, 1));
+  result = sondrel::lint::json_report(display_name, std::string_view(bytes, size), {.plan = true});
   std::fflush(stdout);
 }
 
