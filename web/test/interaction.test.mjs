@@ -57,7 +57,7 @@ test("results follow the typing: a rejected command takes the files away, its fi
     const clean = await summary(tab);
     // The typed command lands on the line after the file's last.
     const typedLine = readFileSync(mission, "utf8").split("\n").length;
-    assert.match(clean, /^0 errors/);
+    assert.match(clean, /^(\u2714 none|0 errors)/);
     const before = await diagnosticTexts(tab);
     await typeAtEnd(tab, "PFD 1 2500");
     const added = (await diagnosticTexts(tab)).filter((d) => !before.includes(d));
