@@ -17,7 +17,10 @@ int report_application_error(std::string_view text) {
 }
 
 int report_error(const IoError& error) {
-  if (!error.fatal_stop_words().empty()) fatal_stop(error.fatal_stop_words(), error.text());
+  if (!error.fatal_stop_words().empty()) {
+    write_stderr(fatal_stop_text(error.fatal_stop_words(), error.text()) + "\n");
+    return kExitFatal;
+  }
   return report_application_error(error.text());
 }
 

@@ -18,8 +18,10 @@ static_assert(kOutOfMemoryReport.starts_with(kApplicationErrorPrefix));
 // and returns the exit status 1.
 int report_application_error(std::string_view text);
 
-// Ends the run for `error`: with the fatal stop it is marked as (see
-// fatal_stop), or else by reporting its text as above and returning 1.
+// Reports `error`, which ends the run, and returns the exit status: for an
+// error marked as a fatal stop, its report ("Open failed: " and the error's
+// text) and a line feed, and 101; otherwise as above, and 1. Lines already
+// printed and files already written stay as they are.
 int report_error(const IoError& error);
 
 }  // namespace sondrel

@@ -1,4 +1,6 @@
-// The immediate end of a run for failures that are not error values.
+// The fatal stop: how a run ends at once for the failures that are not
+// error values, with its report on standard error and status 101
+// (report_error in error_report.hpp writes it).
 #pragma once
 
 #include <string>
@@ -10,10 +12,5 @@ namespace sondrel {
 
 // The report of a fatal stop: "what: detail", without a line end.
 std::string fatal_stop_text(std::string_view what, std::string_view detail);
-
-// Flushes standard output, writes that report and a line feed to standard
-// error and ends the process with status 101. Lines already printed and
-// files already written stay as they are. Only a front end calls it.
-[[noreturn]] void fatal_stop(std::string_view what, std::string_view detail);
 
 }  // namespace sondrel

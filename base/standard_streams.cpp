@@ -48,7 +48,7 @@ void outlive_standard_output_reader() { std::signal(SIGPIPE, SIG_IGN); }
 
 int finish_run(int status) {
   const int error_number = flush_stdout();
-  if (error_number == 0) return status;
+  if (error_number == 0 || status == kExitFatal) return status;
   if (error_number != EPIPE) return report_application_error(os_error_text(error_number));
   return kExitFailure;
 }

@@ -30,7 +30,8 @@ void outlive_standard_output_reader();
 // /dev/full) must not end the run as a success, so it is reported on
 // standard error and the status becomes 1. A reader that went away (EPIPE,
 // when SIGPIPE is ignored) ends the run with status 1 but quietly, as
-// command-line tools do.
+// command-line tools do. A fatal stop's status 101 stands as it is: the run
+// ended at once, with its report.
 int finish_run(int status);
 
 // The same for a program that reports in its own words: output that could

@@ -3,30 +3,10 @@
 #include <csignal>
 
 #include "command_line.hpp"
-#include "error_report.hpp"
-#include "exit_status.hpp"
-#include "lib.hpp"
 #include "out_of_memory.hpp"
-#include "sbd_generation.hpp"
+#include "run.hpp"
 #include "stdout_buffer.hpp"
 #include "standard_streams.hpp"
-
-namespace sondrel {
-namespace {
-
-int run(const Options& options) {
-  if (options.no_checking) {
-    auto converted = generate_unchecked(options.input_name, options.output_name);
-    return converted ? kExitSuccess : report_error(converted.error());
-  }
-  auto commands = verify_cmd_file(options.input_name, options.colour);
-  if (!commands) return report_error(commands.error());
-  auto generated = generate_checked(std::move(*commands), options.input_name, options.output_name);
-  return generated ? kExitSuccess : report_error(generated.error());
-}
-
-}  // namespace
-}  // namespace sondrel
 
 int main(int argc, char** argv) {
   // A file-size limit (ulimit -f) then fails the write that passes it, with

@@ -7,19 +7,15 @@
 // sondrel_alloc. A function that produces text leaves it as the result,
 // read by the page through sondrel_result_data and sondrel_result_size
 // until the next call. Standard output is flushed before each function
-// returns, so the page finds all of it in its file. Nothing here ends the
-// process: a failure that ends the program's run at once (a fatal stop)
-// comes back as a value like any other.
+// returns, so the page finds all of it in its file.
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "fatal_stop.hpp"
 #include "json_output.hpp"
-#include "lib.hpp"
-#include "sbd_generation.hpp"
+#include "run.hpp"
+#include "standard_streams.hpp"
 #include "whole_report.hpp"
 
 #define SONDREL_EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -27,32 +23,6 @@
 namespace {
 
 std::string result;
-
-// The commands of the last file that passed the check, kept for the second
-// half of the checked road.
-std::vector<std::string> checked_commands;
-std::string checked_path;  // the command file they came from, which no SBD file may replace
-
-// What a road's function returns: 1 when it went through; 0 for an error
-// value, its text as the result (the program prints it after "Application
-// error: "); 2 for a fatal stop, its report as the result ("Open failed: "
-// and the error's text, as the program prints it on standard error before
-// it ends with status 101).
-constexpr int kPassed = 1;
-constexpr int kFailed = 0;
-constexpr int kStopped = 2;
-
-int finish(bool ok) {
-  std::fflush(stdout);
-  return ok ? kPassed : kFailed;
-}
-
-int finish_failed(const sondrel::IoError& error) {
-  const std::string_view stop = error.fatal_stop_words();
-  result = stop.empty() ? error.text() : sondrel::fatal_stop_text(stop, error.text());
-  std::fflush(stdout);
-  return stop.empty() ? kFailed : kStopped;
-}
 
 }  // namespace
 
@@ -64,40 +34,14 @@ SONDREL_EXPORT("sondrel_result_data") const char* sondrel_result_data() { return
 
 SONDREL_EXPORT("sondrel_result_size") std::size_t sondrel_result_size() { return result.size(); }
 
-// The checked road's first half: reads the command file at `path` and hands
-// each command to the interpreter, printing its reports and verdicts. 1
-// when every command passed; 0 or 2 with the result as above otherwise.
-SONDREL_EXPORT("sondrel_verify") int sondrel_verify(const char* path) {
-  checked_commands.clear();
-  result.clear();
-  auto commands = sondrel::verify_cmd_file(path, false);
-  if (!commands) return finish_failed(commands.error());
-  checked_commands = std::move(*commands);
-  checked_path = path;
-  return finish(true);
-}
-
-// The checked road's second half, for the commands the last
-// sondrel_verify passed: prints the message echo and writes and announces
-// each SBD file named after `output_name`. 1 on success; 0 or 2 with the
-// result as above on failure.
-SONDREL_EXPORT("sondrel_generate_checked") int sondrel_generate_checked(const char* output_name) {
-  result.clear();
-  auto generated = sondrel::generate_checked(std::move(checked_commands), checked_path, output_name);
-  checked_commands.clear();
-  if (!generated) return finish_failed(generated.error());
-  return finish(true);
-}
-
-// The unchecked road (-n): prints its notices and converts the command
-// file at `path` without the check. 1 on success; 0 or 2 with the result
-// as above on failure.
-SONDREL_EXPORT("sondrel_generate_unchecked") int sondrel_generate_unchecked(const char* path,
-                                                                            const char* output_name) {
-  result.clear();
-  auto converted = sondrel::generate_unchecked(path, output_name);
-  if (!converted) return finish_failed(converted.error());
-  return finish(true);
+// Runs the program on the command file at `input`, writing SBD files named
+// after `output_name`, as `sondrel [-n] INPUT OUTPUT` does: everything it
+// prints goes to standard output and error, flushed before this returns.
+// Returns the exit status, 101 after a fatal stop's report: nothing here
+// ends the module's process.
+SONDREL_EXPORT("sondrel_run") int sondrel_run(const char* input, const char* output_name, int unchecked) {
+  const int status = sondrel::run({.input_name = input, .output_name = output_name, .no_checking = unchecked != 0});
+  return sondrel::finish_run(status);
 }
 
 // The diagnostics document for the command file's bytes shown under
