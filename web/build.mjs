@@ -15,22 +15,35 @@ if (!engine || !outDir) {
 mkdirSync(outDir, { recursive: true });
 
 // A page opened from disk may load neither modules nor other files by
-// fetch, so the script is a classic one and carries the engine's bytes.
-await esbuild.build({
-  entryPoints: [join(here, "src", "main.js")],
-  bundle: true,
+// fetch, so the script is a classic one. It carries the engine's worker as
+// text, and the worker carries the engine module's bytes.
+const common = { bundle: true, minify: true, target: "es2020", legalComments: "eof", logLevel: "warning" };
+const worker = await esbuild.build({
+  ...common,
+  entryPoints: [join(here, "src", "engine-worker.js")],
   format: "iife",
-  minify: true,
-  target: "es2020",
-  outfile: join(outDir, "sondrel-web.js"),
+  write: false,
   loader: { ".wasm": "binary" },
-  legalComments: "eof",
-  logLevel: "warning",
   plugins: [
     {
       name: "engine-module",
       setup(build) {
         build.onResolve({ filter: /^sondrel-engine\.wasm$/ }, () => ({ path: resolve(engine) }));
+      },
+    },
+  ],
+});
+await esbuild.build({
+  ...common,
+  entryPoints: [join(here, "src", "main.js")],
+  format: "iife",
+  outfile: join(outDir, "sondrel-web.js"),
+  plugins: [
+    {
+      name: "engine-worker",
+      setup(build) {
+        build.onResolve({ filter: /^sondrel-engine-worker$/ }, () => ({ path: "engine-worker", namespace: "worker" }));
+        build.onLoad({ filter: /.*/, namespace: "worker" }, () => ({ contents: worker.outputFiles[0].text, loader: "text" }));
       },
     },
   ],

@@ -1,6 +1,8 @@
-// Measures the page in headless Chromium: how soon it is ready, how soon
-// the diagnostics follow a keystroke in a 300-line file, and how long a
-// 20,000-line file takes to check, against sondrel-lint on the same file.
+// Measures the page in headless Chromium: how soon a fresh tab has a usable
+// editor and its first diagnostics; how soon the diagnostics follow a
+// keystroke in a 300-line file; how soon a keystroke is painted in a
+// 200,000-line file while the engine works; and how long a 20,000-line
+// file takes to check, against sondrel-lint on the same file.
 // Usage (from web/): node bench/speed.mjs [RUNS]
 import { spawnSync } from "node:child_process";
 import { hasLint, launch, lintPath, loadPage, openFile, openPage } from "../test/harness.mjs";
@@ -13,54 +15,104 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 const ms = (value) => `${value.toFixed(1)} ms`;
-const files = writePlans({ "plan_300.txt": planText(300), "plan_20000.txt": planText(20000) });
+const list = (values) => `[${values.map((v) => v.toFixed(0)).join(" ")}]`;
+const files = writePlans({
+  "plan_300.txt": planText(300),
+  "plan_20000.txt": planText(20000),
+  "plan_200000.txt": planText(200000),
+});
 
 const browser = await launch();
-const tab = await openPage(browser);
-const cold = await tab.evaluate(() => window.sondrelPage.timings.ready);
 
-// 1. From the start of navigation to the engine loaded and the first check shown.
-const ready = [];
+// 1. Fresh tabs: from the start of navigation to the editor built (it takes
+// keys from then on) and to the first diagnostics shown.
+const fresh = { editor: [], diagnostics: [] };
+for (let i = 0; i < runs; ++i) {
+  const tab = await openPage(browser);
+  const { editorReady, ready } = await tab.evaluate(() => window.sondrelPage.timings);
+  fresh.editor.push(editorReady);
+  fresh.diagnostics.push(ready);
+  await tab.close();
+}
+const tab = await openPage(browser);
+// Leaving the page after typing asks first: the benchmark says yes.
+tab.on("dialog", (dialog) => dialog.accept());
+const reload = [];
 for (let i = 0; i < runs; ++i) {
   await loadPage(tab);
-  ready.push(await tab.evaluate(() => window.sondrelPage.timings.ready));
+  reload.push(await tab.evaluate(() => window.sondrelPage.timings.ready));
 }
 
-// 2. From a key's keydown to its diagnostics shown in the editor and list.
+async function toEndOfText() {
+  await tab.click(".cm-content");
+  await tab.keyboard.down("Control");
+  await tab.keyboard.press("End");
+  await tab.keyboard.up("Control");
+}
+
+// Records each keydown's time, and when the frame after it has been
+// painted: a task queued from the frame's animation callback runs after
+// the paint.
+async function watchKeys() {
+  await tab.evaluate(() => {
+    window.keys = [];
+    document.addEventListener("keydown", (event) => {
+      if (event.key === "Control" || event.key === "End") return;
+      const key = { down: event.timeStamp, painted: null };
+      window.keys.push(key);
+      requestAnimationFrame(() => setTimeout(() => (key.painted = performance.now()), 0));
+    }, true);
+  });
+}
+const keysTyped = "MIS 1 500\nPFD 2 1000\nXYZ 7\n".repeat(3);
+
+// 2. From a key's keydown to its diagnostics shown in the editor and the
+// list, in a 300-line file, each key typed once the one before is checked.
 await openFile(tab, files["plan_300.txt"]);
-await tab.evaluate(() => {
-  window.keyDowns = [];
-  document.addEventListener("keydown", () => window.keyDowns.push(performance.now()), true);
-});
-await tab.click(".cm-content");
-await tab.keyboard.down("Control");
-await tab.keyboard.press("End");
-await tab.keyboard.up("Control");
+await toEndOfText();
+await watchKeys();
 const keystroke = [];
-for (const key of "MIS 1 500\nPFD 2 1000\nXYZ 7\n".repeat(3)) {
-  const checks = await tab.evaluate(() => window.sondrelPage.checks);
+for (const key of keysTyped) {
   await tab.keyboard.press(key === "\n" ? "Enter" : key);
-  await tab.waitForFunction((n) => window.sondrelPage.checks > n, {}, checks);
-  keystroke.push(await tab.evaluate(() => window.sondrelPage.lastCheck.finished - window.keyDowns.at(-1)));
+  await tab.waitForFunction(() => window.sondrelPage.checkedVersion === window.sondrelPage.version);
+  keystroke.push(await tab.evaluate(() => window.sondrelPage.lastCheck.finished - window.keys.at(-1).down));
 }
 
-// 3. A 20,000-line file opened: its check (diagnostics shown), then its
-// conversion (messages, what sondrel prints, files).
-const big = { check: [], convert: [] };
+// 3. A 20,000-line file opened: from the text loaded to its diagnostics
+// shown, the engine working in its worker.
+const big = [];
 for (let i = 0; i < Math.max(3, Math.ceil(runs / 2)); ++i) {
   await loadPage(tab);
   await openFile(tab, files["plan_20000.txt"]);
-  const { lastCheck, lastConversion } = await tab.evaluate(() => ({ lastCheck: window.sondrelPage.lastCheck, lastConversion: window.sondrelPage.lastConversion }));
-  big.check.push(lastCheck.finished - lastCheck.started);
-  big.convert.push(lastConversion.finished - lastConversion.started);
+  big.push(await tab.evaluate(() => window.sondrelPage.lastCheck.finished - window.sondrelPage.lastCheck.changedAt));
 }
+
+// 4. A 200,000-line file: keys typed 50 ms apart, as a quick typist
+// does, while the engine checks and converts; from each keydown to the
+// frame that shows it painted.
+await loadPage(tab);
+await openFile(tab, files["plan_200000.txt"]);
+await toEndOfText();
+await watchKeys();
+for (const key of keysTyped) {
+  await tab.keyboard.press(key === "\n" ? "Enter" : key);
+  await new Promise((r) => setTimeout(r, 50));
+}
+await tab.waitForFunction(() => window.keys.every((k) => k.painted !== null));
+const paint = await tab.evaluate(() => window.keys.map((k) => k.painted - k.down));
+const hugeCheck = await tab.evaluate(async () => {
+  await window.sondrelPage.settled();
+  return window.sondrelPage.lastCheck.finished - window.sondrelPage.lastCheck.changedAt;
+});
 await browser.close();
 
-console.log(`page ready (cold, first load): ${ms(cold)}`);
-console.log(`page ready (median of ${runs} loads): ${ms(median(ready))}  [${ready.map((v) => v.toFixed(0)).join(" ")}]`);
+console.log(`fresh tab to editor usable (median of ${runs}): ${ms(median(fresh.editor))}  ${list(fresh.editor)}`);
+console.log(`fresh tab to first diagnostics (median of ${runs}): ${ms(median(fresh.diagnostics))}  ${list(fresh.diagnostics)}`);
+console.log(`reload to first diagnostics (median of ${runs}): ${ms(median(reload))}  ${list(reload)}`);
 console.log(`keystroke to diagnostics, 300 lines (median of ${keystroke.length}): ${ms(median(keystroke))}  max ${ms(Math.max(...keystroke))}`);
-console.log(`20,000 lines, check in the page (median of ${big.check.length}): ${ms(median(big.check))}`);
-console.log(`20,000 lines, conversion in the page (median of ${big.convert.length}): ${ms(median(big.convert))}`);
+console.log(`keystroke to paint, 200,000 lines (median of ${paint.length}): ${ms(median(paint))}  max ${ms(Math.max(...paint))}`);
+console.log(`200,000 lines, last keystroke to its diagnostics: ${ms(hugeCheck)}`);
+console.log(`20,000 lines, opened to diagnostics shown (median of ${big.length}): ${ms(median(big))}`);
 if (hasLint) {
   const lint = [];
   for (let i = 0; i < runs; ++i) {
@@ -69,7 +121,7 @@ if (hasLint) {
     lint.push(performance.now() - started);
   }
   console.log(`20,000 lines, sondrel-lint --format=json --plan, whole process (median of ${runs}): ${ms(median(lint))}`);
-  console.log(`ratio page check / sondrel-lint: ${(median(big.check) / median(lint)).toFixed(2)}x`);
+  console.log(`ratio page check / sondrel-lint: ${(median(big) / median(lint)).toFixed(2)}x`);
 } else {
   console.log(`sondrel-lint not found at ${lintPath}: no ratio`);
 }

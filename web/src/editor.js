@@ -1,22 +1,18 @@
 // The editor: CodeMirror with line numbers and the engine's diagnostics
 // shown inline, each underlined at its columns and explained on hover.
-import { EditorView, basicSetup } from "codemirror";
+// Only the parts the page uses are loaded: no language, folding or
+// completion.
+import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+import { lintGutter, lintKeymap, setDiagnostics } from "@codemirror/lint";
+import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import { EditorState } from "@codemirror/state";
-import { lintGutter, setDiagnostics } from "@codemirror/lint";
+import {
+  EditorView, ViewPlugin, drawSelection, dropCursor, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
+  keymap, lineNumbers,
+} from "@codemirror/view";
 
 const SEVERITY_WORD = { error: "Error", warning: "Warning" };
 export const SEVERITY_ICON = { error: "\u2716", warning: "\u26A0" };
-
-// The position in `line` (a CodeMirror line) of the 1-based `column`,
-// counted in Unicode scalar values as the diagnostics count them; past the
-// end of the line, its end.
-function positionOf(line, column) {
-  let offset = 0;
-  for (let seen = 1; seen < column && offset < line.text.length; ++seen) {
-    offset += line.text.codePointAt(offset) > 0xffff ? 2 : 1;
-  }
-  return line.from + Math.min(offset, line.text.length);
-}
 
 // The tooltip's text: the severity in words, then the message; CodeMirror
 // adds the code below it.
@@ -26,16 +22,6 @@ function renderMessage(diagnostic) {
   word.textContent = `${SEVERITY_ICON[diagnostic.severity]} ${SEVERITY_WORD[diagnostic.severity]}: `;
   box.append(word, diagnostic.message);
   return box;
-}
-
-// The CodeMirror form of the document's diagnostics.
-export function editorDiagnostics(doc, diagnostics) {
-  return diagnostics.map((d) => {
-    const line = doc.line(Math.min(Math.max(d.line, 1), doc.lines));
-    const from = positionOf(line, d.column);
-    const to = Math.max(from, positionOf(line, d.end_column));
-    return { from, to, severity: d.severity, message: d.message, source: d.code, renderMessage: () => renderMessage(d) };
-  });
 }
 
 // Errors and warnings differ in the shape of their underline, not only in
@@ -58,51 +44,165 @@ const theme = EditorView.theme({
   ".cm-diagnostic": { whiteSpace: "pre-wrap" },
 });
 
-// An editor in `parent` that calls `onEdit` after each change of its text
-// made by the user, in the same task, so the diagnostics follow each
-// keystroke.
+// CodeMirror is handed only the diagnostics on the lines in and this far
+// around the visible ones, and more as the view moves: a long file can
+// have tens of thousands, and their decorations would cost every
+// keystroke and every result time in proportion.
+const LINES_AROUND_VIEW = 400;
+
+function toShown(diagnostic, [from, to]) {
+  return {
+    from,
+    to,
+    severity: diagnostic.severity,
+    message: diagnostic.message,
+    source: diagnostic.code,
+    renderMessage: () => renderMessage(diagnostic),
+  };
+}
+
+// The diagnostics of the whole text, with their ranges carried through
+// the edits made since they were given, and the window of the text whose
+// diagnostics CodeMirror holds.
+class DiagnosticsWindow {
+  constructor() {
+    this.diagnostics = [];
+    this.ranges = [];
+    this.changes = null;
+    this.window = null;
+  }
+
+  set(diagnostics, ranges) {
+    this.diagnostics = diagnostics;
+    this.ranges = ranges;
+    this.changes = null;
+  }
+
+  // The ranges in the current text.
+  currentRanges() {
+    if (this.changes) {
+      const changes = this.changes;
+      this.ranges = this.ranges.map(([from, to]) => {
+        const mappedFrom = changes.mapPos(from, 1);
+        return [mappedFrom, Math.max(mappedFrom, changes.mapPos(to, -1))];
+      });
+      this.changes = null;
+    }
+    return this.ranges;
+  }
+
+  followEdit(changes) {
+    this.changes = this.changes ? this.changes.compose(changes) : changes;
+    if (this.window) this.window = { from: changes.mapPos(this.window.from, -1), to: changes.mapPos(this.window.to, 1) };
+  }
+
+  // Whether the lines in view are inside the window, with a margin.
+  covers(view) {
+    if (!this.window) return false;
+    const { doc } = view.state;
+    const first = doc.lineAt(view.viewport.from).number;
+    const last = doc.lineAt(view.viewport.to).number;
+    const margin = LINES_AROUND_VIEW / 2;
+    const from = doc.line(Math.max(1, first - margin)).from;
+    const to = doc.line(Math.min(doc.lines, last + margin)).to;
+    return this.window.from <= from && to <= this.window.to;
+  }
+
+  // The transaction that gives CodeMirror the diagnostics around the view.
+  show(view) {
+    const { doc } = view.state;
+    const first = doc.lineAt(view.viewport.from).number;
+    const last = doc.lineAt(view.viewport.to).number;
+    const from = doc.line(Math.max(1, first - LINES_AROUND_VIEW)).from;
+    const to = doc.line(Math.min(doc.lines, last + LINES_AROUND_VIEW)).to;
+    this.window = { from, to };
+    const ranges = this.currentRanges();
+    const shown = [];
+    for (let i = 0; i < ranges.length; ++i) {
+      if (ranges[i][1] >= from && ranges[i][0] <= to) shown.push(toShown(this.diagnostics[i], ranges[i]));
+    }
+    return setDiagnostics(view.state, shown);
+  }
+}
+
+// An editor in `parent`. `onEdit` is called with the changes of each
+// update of the text made by the user, in the same task; it must be quick,
+// as the keystroke is painted after it.
 export function createEditor(parent, onEdit) {
-  let loading = false;
+  const diagnostics = new DiagnosticsWindow();
+  let refreshQueued = false;
+  const refreshLater = () => {
+    if (refreshQueued) return;
+    refreshQueued = true;
+    requestAnimationFrame(() => {
+      refreshQueued = false;
+      view.dispatch(diagnostics.show(view));
+    });
+  };
+  const followView = ViewPlugin.define(() => ({
+    update(update) {
+      if (update.docChanged) diagnostics.followEdit(update.changes);
+      if ((update.docChanged || update.viewportChanged) && diagnostics.window && !diagnostics.covers(update.view)) refreshLater();
+    },
+  }));
+  const extensions = [
+    // Lines break at LF alone, where the checker breaks them; a CR
+    // anywhere else is a character of its line, shown as such.
+    EditorState.lineSeparator.of("\n"),
+    lineNumbers(),
+    highlightActiveLineGutter(),
+    highlightSpecialChars(),
+    history(),
+    drawSelection(),
+    dropCursor(),
+    highlightActiveLine(),
+    highlightSelectionMatches(),
+    keymap.of([...defaultKeymap, ...searchKeymap, ...historyKeymap, ...lintKeymap]),
+    lintGutter(),
+    // Long lines wrap rather than scroll sideways, also when zoomed.
+    EditorView.lineWrapping,
+    theme,
+    EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
+    // The text is the editor's one stop for Tab; saying so outright
+    // lets tools see that its scroller is reached by keyboard.
+    EditorView.contentAttributes.of({ tabindex: "0" }),
+    // A file dropped on the text is opened by the page, not inserted.
+    EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
+    followView,
+  ];
   const view = new EditorView({
     parent,
-    state: EditorState.create({
-      doc: "",
-      extensions: [
-        basicSetup,
-        lintGutter(),
-        // Long lines wrap rather than scroll sideways, also when zoomed.
-        EditorView.lineWrapping,
-        theme,
-        EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
-        // The text is the editor's one stop for Tab; saying so outright
-        // lets tools see that its scroller is reached by keyboard.
-        EditorView.contentAttributes.of({ tabindex: "0" }),
-      ],
-    }),
+    state: EditorState.create({ doc: "", extensions }),
     dispatchTransactions(transactions, editorView) {
+      const changes = transactions.filter((t) => t.docChanged).map((t) => t.changes);
       editorView.update(transactions);
-      if (!loading && transactions.some((t) => t.docChanged)) onEdit();
+      if (changes.length > 0) onEdit(changes.reduce((all, c) => all.compose(c)));
     },
   });
   return {
     view,
+    doc: () => view.state.doc,
     text: () => view.state.doc.toString(),
-    // Replaces the whole text without counting it as an edit.
+    // Replaces the whole text without counting it as an edit, and forgets
+    // the undo history of the text before.
     load(text) {
-      loading = true;
-      try {
-        view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, selection: { anchor: 0 } });
-      } finally {
-        loading = false;
-      }
+      view.setState(EditorState.create({ doc: text, extensions }));
+      diagnostics.set([], []);
+      diagnostics.window = null;
     },
-    showDiagnostics(diagnostics) {
-      view.dispatch(setDiagnostics(view.state, editorDiagnostics(view.state.doc, diagnostics)));
+    // Shows `list`, the diagnostic at index i at ranges[i] in the text.
+    showDiagnostics(list, ranges) {
+      diagnostics.set(list, ranges);
+      view.dispatch(diagnostics.show(view));
     },
-    // Moves the cursor to a diagnostic's place and gives the editor focus.
-    goTo(diagnostic) {
-      const [place] = editorDiagnostics(view.state.doc, [diagnostic]);
-      view.dispatch({ selection: { anchor: place.from, head: place.to }, scrollIntoView: true });
+    // Where the diagnostic at `index` is now.
+    rangeOf(index) {
+      return diagnostics.currentRanges()[index];
+    },
+    // Selects the diagnostic at `index` and gives the editor focus.
+    select(index) {
+      const [from, to] = diagnostics.currentRanges()[index];
+      view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
       view.focus();
     },
   };

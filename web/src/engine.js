@@ -1,33 +1,39 @@
-// The engine module in the page: the program's own checking, batching and
-// encoding compiled to WebAssembly, run on a small in-memory file system.
-// Nothing here checks, batches or encodes; it passes text in and reads
-// results out.
-import { Directory, Fd, File, OpenFile, PreopenDirectory, WASI, WASIProcExit, wasi } from "@bjorn3/browser_wasi_shim";
+// The engine module: the program's own checking, batching and encoding
+// compiled to WebAssembly, run on a small in-memory file system. Nothing
+// here checks, batches or encodes; it passes text in and reads results out.
+import { Fd, File, OpenFile, PreopenDirectory, WASI, WASIProcExit, wasi } from "@bjorn3/browser_wasi_shim";
+import { STDERR, STDOUT } from "./streams.js";
 
-const INPUT_DIR = ".sondrel-input";
-const INPUT_PATH = `/${INPUT_DIR}/commands`;
-
-// Standard output and error: a regular file to the engine (so its output
-// is fully buffered and never styled for a terminal), kept only while the
-// page wants it.
-class OutputSink extends Fd {
+// What the program writes to standard output and error, in the order it
+// writes it, each piece with its stream. To the program both are regular
+// files, so nothing is styled for a terminal.
+class OutputLog {
   constructor() {
-    super();
-    this.chunks = null;
+    this.pieces = null;
   }
   capture() {
-    this.chunks = [];
+    this.pieces = [];
   }
+  write(stream, data) {
+    if (!this.pieces) return;
+    const last = this.pieces.at(-1);
+    if (last?.stream === stream) last.chunks.push(data.slice());
+    else this.pieces.push({ stream, chunks: [data.slice()] });
+  }
+  // The pieces as text; a piece's chunks are joined before decoding, so a
+  // character split between two writes comes out whole.
   take() {
-    const chunks = this.chunks ?? [];
-    this.chunks = null;
-    const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
-    let at = 0;
-    for (const c of chunks) {
-      all.set(c, at);
-      at += c.length;
-    }
-    return all;
+    const pieces = (this.pieces ?? []).map(({ stream, chunks }) => ({ stream, text: decoder.decode(joined(chunks)) }));
+    this.pieces = null;
+    return pieces;
+  }
+}
+
+class OutputStream extends Fd {
+  constructor(log, stream) {
+    super();
+    this.log = log;
+    this.stream = stream;
   }
   fd_fdstat_get() {
     return { ret: 0, fdstat: new wasi.Fdstat(wasi.FILETYPE_REGULAR_FILE, 0) };
@@ -36,17 +42,29 @@ class OutputSink extends Fd {
     return { ret: 0, filestat: new wasi.Filestat(0n, wasi.FILETYPE_REGULAR_FILE, 0n) };
   }
   fd_write(data) {
-    if (this.chunks) this.chunks.push(data.slice());
+    this.log.write(this.stream, data);
     return { ret: 0, nwritten: data.byteLength };
   }
+}
+
+function joined(chunks) {
+  if (chunks.length === 1) return chunks[0];
+  const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+  let at = 0;
+  for (const c of chunks) {
+    all.set(c, at);
+    at += c.length;
+  }
+  return all;
 }
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder("utf-8");
 
 export class Engine {
-  static async load(wasmBytes) {
-    return new Engine(await WebAssembly.compile(wasmBytes));
+  // Compiles the module, which the caller may have started compiling.
+  static async load(moduleOrBytes) {
+    return new Engine(moduleOrBytes instanceof WebAssembly.Module ? moduleOrBytes : await WebAssembly.compile(moduleOrBytes));
   }
 
   constructor(module) {
@@ -55,11 +73,11 @@ export class Engine {
   }
 
   start() {
-    this.stdout = new OutputSink();
-    this.stderr = new OutputSink();
+    this.log = new OutputLog();
     this.root = new PreopenDirectory("/", new Map());
     const stdin = new OpenFile(new File([], { readonly: true }));
-    this.wasi = new WASI([], [], [stdin, this.stdout, this.stderr, this.root], { debug: false });
+    const fds = [stdin, new OutputStream(this.log, STDOUT), new OutputStream(this.log, STDERR), this.root];
+    this.wasi = new WASI([], [], fds, { debug: false });
     this.instance = new WebAssembly.Instance(this.module, { wasi_snapshot_preview1: this.wasi.wasiImport });
     this.wasi.initialize(this.instance);
     this.exports = this.instance.exports;
@@ -109,41 +127,33 @@ export class Engine {
     return JSON.parse(this.resultText());
   }
 
-  // Runs one road of the program on the command file's bytes, writing SBD
-  // files named after `outputName`. Returns what the road printed on
-  // standard output (the checked road: from the message echo on), the
-  // error text when it failed ("Application error: " comes before it), and
-  // the files written, in the order they were written.
-  convert(bytes, outputName, unchecked) {
+  // Runs the program as `sondrel [-n] INPUT OUTPUT` would run in a folder
+  // that holds only the command file INPUT with these bytes. Returns its
+  // exit status, what it wrote to standard output and error in order
+  // ({ stream, text } pieces), and the SBD files it wrote there, in the
+  // order it wrote them.
+  run(bytes, inputName, outputName, unchecked) {
+    const input = new File(bytes, { readonly: true });
     this.root.dir.contents.clear();
-    this.root.dir.contents.set(INPUT_DIR, new Directory(new Map([["commands", new File(bytes, { readonly: true })]])));
-    this.stderr.capture();
-    let ok;
+    this.root.dir.contents.set(inputName, input);
+    this.log.capture();
+    let status;
+    let stopped = false;
     try {
-      if (unchecked) {
-        this.stdout.capture();
-        ok = this.withStrings([INPUT_PATH, outputName], (i, o) => this.exports.sondrel_generate_unchecked(i, o));
-      } else {
-        ok = this.withStrings([INPUT_PATH], (i) => this.exports.sondrel_verify(i));
-        if (ok) {
-          this.stdout.capture();
-          ok = this.withStrings([outputName], (o) => this.exports.sondrel_generate_checked(o));
-        }
-      }
+      status = this.withStrings([inputName, outputName], (i, o) => this.exports.sondrel_run(i, o, unchecked ? 1 : 0));
     } catch (e) {
       if (!(e instanceof WASIProcExit)) throw e;
-      // A fatal stop ends the program, its text on standard error; the
-      // next call gets a fresh instance.
-      const error = decoder.decode(this.stderr.take()).trim() || `stopped with status ${e.code}`;
-      this.start();
-      return { ok: false, printed: "", error, files: [] };
+      status = e.code;
+      stopped = true;
     }
-    const printed = decoder.decode(this.stdout.take());
-    const error = ok ? null : this.resultText();
+    const output = this.log.take();
     const files = [];
     for (const [name, entry] of this.root.dir.contents) {
-      if (name !== INPUT_DIR && entry instanceof File) files.push({ name, bytes: entry.data.slice() });
+      if (entry !== input && entry instanceof File) files.push({ name, bytes: entry.data.slice() });
     }
-    return { ok: Boolean(ok), printed, error, files };
+    // A fatal stop ends the module's process; the next run gets a fresh
+    // instance.
+    if (stopped) this.start();
+    return { status, output, files };
   }
 }

@@ -1,91 +1,134 @@
-// The page: opens a command file, checks it with the engine after each
-// change, and shows the results beside the editor.
-import wasmBytes from "sondrel-engine.wasm";
+// The page: opens a command file, hands each change of its text to the
+// engine's worker, and shows the worker's results beside the editor as
+// they come, marked as checking while the text has changed since.
+import { engineWorker } from "./engine-client.js";
+import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
+import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
-import { Engine } from "./engine.js";
+import { fileNoticeText } from "./file-notice.js";
+import { outputNameRefusal } from "./file-names.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
+import { commandLine, renderPrinted } from "./printed-output.js";
 
-const started = performance.now();
 const byId = (id) => document.getElementById(id);
-const encoder = new TextEncoder();
-// The bytes are kept as they are: a byte order mark stays, an invalid
-// sequence is shown as U+FFFD while the file's own bytes are checked.
-const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
 
 const page = {
-  engine: null,
   fileName: "commands.txt",
-  // The opened file's own bytes, until the text is edited: they are what
-  // the engine checks, so that line ends, a byte order mark or bytes that
-  // are not UTF-8 reach it unchanged.
-  openedBytes: null,
+  format: openBytes(new Uint8Array(0)).format,
+  // The opened file's own bytes until the text is edited: they are what
+  // the engine checks and what saving stores, so that line ends, a byte
+  // order mark or bytes that are not UTF-8 stay as they are.
+  openedBytes: new Uint8Array(0),
+  // A UTF-16 file's kind ("utf-16le", "utf-16be") while its conversion is
+  // offered.
+  utf16: null,
+  modified: false,
+  // The text's version, counted up with each change, and the changes since
+  // the oldest version whose diagnostics may still come.
+  version: 0,
+  changes: [],
+  settings: { id: 0, outputName: "commands.txt", unchecked: false },
   report: null,
-  conversion: null,
+  ranges: [],
+  run: null,
+  offered: [],
   catalogue: null,
   checks: 0,
   conversions: 0,
-  lastCheck: { started: 0, finished: 0 },
-  lastConversion: { started: 0, finished: 0 },
-  timings: {},
+  // Counted up with every change of the text or the settings, for the
+  // tests and the benchmark to wait on.
+  requests: 0,
+  checkedVersion: -1,
+  convertedKey: "",
+  lastCheck: {},
+  timings: { scriptStarted: performance.now() },
 };
 window.sondrelPage = page;
 
+const status = byId("status");
 const outputName = byId("output-name");
 const unchecked = byId("unchecked");
-const status = byId("status");
-const editor = createEditor(byId("editor"), () => {
-  page.openedBytes = null;
-  check();
-});
 
-function currentBytes() {
-  return page.openedBytes ?? encoder.encode(editor.text());
+function post(message, transfer = []) {
+  ++page.requests;
+  engineWorker.postMessage(message, transfer);
 }
 
-// Files up to this many bytes are converted in the same task as their
-// check; longer ones a moment later, so that typing in them stays quick.
-const CONVERT_AT_ONCE_BYTES = 64 * 1024;
-let pendingConversion = 0;
-
-// Checks the text and shows its diagnostics at once, then brings the
-// messages panel up to date.
-function check() {
-  if (!page.engine) return;
-  page.lastCheck.started = performance.now();
-  const bytes = currentBytes();
-  page.report = page.engine.lint(page.fileName, bytes);
-  page.lastCheck.linted = performance.now();
-  editor.showDiagnostics(page.report.files[0].diagnostics);
-  page.lastCheck.shownInEditor = performance.now();
-  renderDiagnostics(byId("diagnostics"), byId("summary"), page.report, (d) => editor.goTo(d));
-  page.checks += 1;
-  page.lastCheck.finished = performance.now();
-  clearTimeout(pendingConversion);
-  if (bytes.length <= CONVERT_AT_ONCE_BYTES) {
-    convert(bytes);
-  } else {
-    page.conversion = null;
-    pendingConversion = setTimeout(() => convert(bytes), 0);
-  }
+function setModified(modified) {
+  page.modified = modified;
+  byId("modified").hidden = !modified;
+  showFileNotice();
 }
 
-// Runs the road on the text and shows its messages, what it printed and
-// its files.
-function convert(bytes = currentBytes()) {
-  const started = performance.now();
-  const name = outputName.value;
-  byId("output-example").textContent = `${name}.0.sbd`;
+function showFileNotice() {
+  const text = fileNoticeText(page);
+  byId("file-notice").hidden = text === null;
+  byId("file-notice").firstChild.textContent = text ?? "";
+  byId("convert-utf16").hidden = page.utf16 === null;
+}
+
+// Marks the problems as found in an older text, until the engine has
+// checked the current one.
+function markProblemsChecking(checking) {
+  for (const id of ["diagnostics", "summary"]) byId(id).classList.toggle("is-checking", checking);
+  byId("diagnostics").setAttribute("aria-busy", String(checking));
+}
+
+// Marks the messages as made from an older text or name, and takes their
+// downloads away until the engine has run on the current ones: those
+// files are not the current text's.
+function markMessagesChecking(checking) {
+  const pane = byId("messages-pane");
+  pane.classList.toggle("is-checking", checking);
+  pane.setAttribute("aria-busy", String(checking));
+  for (const button of pane.querySelectorAll("button.download, #download-all")) button.disabled = checking;
+}
+
+function markChecking() {
+  markProblemsChecking(true);
+  markMessagesChecking(true);
+}
+
+function sendSettings() {
+  page.settings = { id: page.settings.id + 1, outputName: outputName.value, unchecked: unchecked.checked };
+  post({ type: "settings", settings: page.settings });
+  byId("output-example").textContent = `${outputName.value}.0.sbd`;
   byId("unchecked-banner").hidden = !unchecked.checked;
   document.body.classList.toggle("is-unchecked", unchecked.checked);
-  if (name.includes("/") || name.includes("\0")) {
-    page.conversion = { ok: false, printed: "", error: "the output name is a file name here: leave out \"/\"", files: [] };
-  } else {
-    page.conversion = page.engine.convert(bytes, name, unchecked.checked);
-  }
-  renderMessages({ table: byId("messages"), note: byId("files-note"), printed: byId("printed") }, page.report,
-                 page.conversion, unchecked.checked);
-  page.conversions += 1;
-  page.lastConversion = { started, finished: performance.now() };
+  showRefusal(outputNameRefusal(outputName.value));
+  markMessagesChecking(true);
+}
+
+// Loads a text into the editor and the engine.
+function load(text, format, bytes) {
+  page.format = format;
+  page.openedBytes = bytes;
+  page.version += 1;
+  page.changedAt = performance.now();
+  page.changes = [];
+  editor.load(text);
+  post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
+  setModified(false);
+  markChecking();
+}
+
+const editor = createEditor(byId("editor"), (changes) => {
+  page.version += 1;
+  page.changedAt = performance.now();
+  page.changes.push({ version: page.version, changes });
+  page.openedBytes = null;
+  // The conversion is offered for the file as opened, not for an edited
+  // text.
+  page.utf16 = null;
+  if (!page.modified) setModified(true);
+  post({ type: "edit", version: page.version, changes: changes.toJSON() });
+  markChecking();
+});
+page.editor = editor;
+page.timings.editorReady = performance.now();
+
+function currentBytes() {
+  return page.openedBytes ?? textBytes(editor.text(), page.format);
 }
 
 async function openFile(file) {
@@ -93,14 +136,123 @@ async function openFile(file) {
   page.fileName = file.name;
   byId("file-name").textContent = file.name;
   outputName.value = file.name;
-  editor.load(decoder.decode(bytes));
-  page.openedBytes = bytes;
-  check();
+  page.utf16 = utf16Kind(bytes);
+  const opened = openBytes(bytes);
+  load(opened.text, opened.format, bytes);
+  sendSettings();
   status.textContent = `Opened ${file.name}.`;
 }
 
-byId("file-input").addEventListener("change", (event) => {
-  const [file] = event.target.files;
+function convertFromUtf16() {
+  const { text, format } = convertUtf16(page.openedBytes, page.utf16);
+  page.utf16 = null;
+  load(text, format, null);
+  setModified(true);
+  status.textContent = `Converted ${page.fileName} from UTF-16 to UTF-8.`;
+}
+
+// The positions of diagnostics found in an earlier version of the text,
+// carried through the changes made since.
+function mapped(version, ranges) {
+  page.changes = page.changes.filter((c) => c.version > version);
+  if (page.changes.length === 0) return ranges;
+  const since = page.changes.map((c) => c.changes).reduce((all, c) => all.compose(c));
+  return ranges.map(([from, to]) => {
+    const mappedFrom = since.mapPos(from, 1);
+    return [mappedFrom, Math.max(mappedFrom, since.mapPos(to, -1))];
+  });
+}
+
+const fresh = (version) => version === page.version;
+
+function showChecked({ version, report, ranges }) {
+  if (version < page.checkedVersion) return;
+  const started = performance.now();
+  page.checkedVersion = version;
+  page.report = report;
+  page.ranges = mapped(version, ranges);
+  editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
+  renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
+  const current = fresh(version);
+  markProblemsChecking(!current);
+  page.checks += 1;
+  page.lastCheck = { version, started, finished: performance.now(), changedAt: current ? page.changedAt : null };
+  if (page.timings.ready === undefined && current) {
+    page.timings.ready = page.lastCheck.finished;
+    status.textContent = "Ready. Type commands, or open a command file.";
+  }
+  settle();
+}
+
+function showConverted({ version, settingsId, run }) {
+  if (!fresh(version) || settingsId !== page.settings.id) return;
+  const started = performance.now();
+  page.run = run;
+  page.convertedKey = `${version}/${settingsId}`;
+  const refusal = outputNameRefusal(page.settings.outputName, run.files);
+  showRefusal(refusal);
+  const { unchecked: isUnchecked, outputName: name } = page.settings;
+  page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : page.report.files[0].plan, run,
+                                { unchecked: isUnchecked, refusal, save: (f) => download(f.name, f.bytes) });
+  renderPrinted(byId("printed"), byId("exit-status"), byId("save-printed"), run, commandLine(page.fileName, name, isUnchecked));
+  const all = byId("download-all");
+  all.hidden = page.offered.length === 0;
+  all.textContent = `Download all as ${name}.zip`;
+  markMessagesChecking(false);
+  page.conversions += 1;
+  page.lastConversion = { version, started, finished: performance.now() };
+  settle();
+}
+
+function showRefusal(refusal) {
+  const problem = byId("output-name-problem");
+  problem.hidden = refusal === null;
+  problem.textContent = refusal === null ? "" : `A browser would not save the files as named: the output name ${refusal}.`;
+  outputName.setAttribute("aria-invalid", String(refusal !== null));
+}
+
+// Promises of the page being up to date, for the tests and the benchmark.
+const waiting = [];
+page.isSettled = () => page.checkedVersion === page.version && page.convertedKey === `${page.version}/${page.settings.id}`;
+page.settled = () => new Promise((resolve) => (page.isSettled() ? resolve() : waiting.push(resolve)));
+function settle() {
+  if (page.isSettled()) for (const resolve of waiting.splice(0)) resolve();
+}
+
+engineWorker.addEventListener("message", ({ data }) => {
+  switch (data.type) {
+    case "ready":
+      page.timings.workerStarted = data.workerStarted - performance.timeOrigin;
+      page.timings.engineLoaded = data.engineReady - performance.timeOrigin;
+      // The catalogue is below the fold: asked for once the editor is ready.
+      post({ type: "catalogue" });
+      break;
+    case "failed":
+      status.textContent = `The engine could not start: ${data.error}`;
+      break;
+    case "checked":
+      showChecked(data);
+      break;
+    case "converted":
+      showConverted(data);
+      break;
+    case "catalogue":
+      page.catalogue = data.catalogue;
+      renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), data.catalogue);
+      break;
+  }
+});
+engineWorker.addEventListener("error", (event) => {
+  status.textContent = `The engine could not start: ${event.message}`;
+});
+page.ready = new Promise((resolve) => waiting.push(resolve));
+
+const fileInput = byId("file-input");
+fileInput.addEventListener("change", () => {
+  const [file] = fileInput.files;
+  // Cleared, so that picking the same file again is a change too and
+  // reads it again.
+  fileInput.value = "";
   if (file) openFile(file);
 });
 // A file dropped anywhere on the page is opened, never shown by the
@@ -111,23 +263,24 @@ document.addEventListener("drop", (event) => {
   const [file] = event.dataTransfer?.files ?? [];
   if (file) openFile(file);
 });
-outputName.addEventListener("input", () => page.engine && convert());
-unchecked.addEventListener("change", () => page.engine && check());
+outputName.addEventListener("input", sendSettings);
+unchecked.addEventListener("change", sendSettings);
+byId("convert-utf16").addEventListener("click", convertFromUtf16);
+byId("save-file").addEventListener("click", () => {
+  download(page.fileName, currentBytes(), "text/plain");
+  setModified(false);
+  status.textContent = `Saved ${page.fileName}.`;
+});
+byId("save-printed").addEventListener("click", () => {
+  download("sondrel-output.txt", new TextEncoder().encode(page.run.output.map((p) => p.text).join("")), "text/plain");
+});
+byId("download-all").addEventListener("click", () => {
+  download(`${page.settings.outputName}.zip`, zipOf(page.offered), "application/zip");
+});
+// Leaving the page with edits that were not saved asks first.
+window.addEventListener("beforeunload", (event) => {
+  if (page.modified) event.preventDefault();
+});
 
-page.ready = Engine.load(wasmBytes).then((engine) => {
-  page.timings.engineLoaded = performance.now();
-  page.engine = engine;
-  check();
-  // Milliseconds from the start of the page's navigation.
-  page.timings.scriptStarted = started;
-  page.timings.ready = performance.now();
-  status.textContent = "Ready. Type commands, or open a command file.";
-  // The catalogue is below the fold: filled once the editor is ready.
-  setTimeout(() => {
-    page.catalogue = engine.catalogue();
-    renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), page.catalogue);
-  }, 0);
-});
-page.ready.catch((error) => {
-  status.textContent = `The engine could not start: ${error}`;
-});
+load("", page.format, page.openedBytes);
+sendSettings();

@@ -1,6 +1,6 @@
 // The page's panels beside and below the editor: the list of problems, the
-// SBD messages with their files, what the program prints, and the command
-// catalogue. They only show what the engine returned.
+// SBD messages with their files, and the command catalogue. They only show
+// what the engine returned.
 import { SEVERITY_ICON } from "./editor.js";
 
 const MESSAGE_CAPACITY = 270;
@@ -33,7 +33,7 @@ function plural(count, word) {
 // margin marks every one.
 const LISTED_AT_FIRST = 100;
 
-function diagnosticItem(d, goTo) {
+function diagnosticItem(d, index, goTo) {
   const button = element(
     "button",
     { type: "button", className: `diagnostic ${d.severity}` },
@@ -42,75 +42,87 @@ function diagnosticItem(d, goTo) {
     element("span", { className: "message" }, d.message),
     element("code", { className: "code" }, d.code),
   );
-  button.addEventListener("click", () => goTo(d));
+  button.addEventListener("click", () => goTo(index));
   return element("li", {}, button);
 }
 
+// Lists the report's problems; a click on one calls goTo with its index.
 export function renderDiagnostics(list, summary, report, goTo) {
   const { diagnostics } = report.files[0];
   summary.textContent =
     report.errors + report.warnings === 0
       ? "\u2714 none"
       : `${plural(report.errors, "error")}, ${plural(report.warnings, "warning")}`;
-  const items = diagnostics.slice(0, LISTED_AT_FIRST).map((d) => diagnosticItem(d, goTo));
+  const items = diagnostics.slice(0, LISTED_AT_FIRST).map((d, i) => diagnosticItem(d, i, goTo));
   if (diagnostics.length > LISTED_AT_FIRST) {
     const more = element("button", { type: "button", className: "more" },
                          `Show the other ${diagnostics.length - LISTED_AT_FIRST} problems`);
     more.addEventListener("click", () => {
-      more.parentElement.replaceWith(...diagnostics.slice(LISTED_AT_FIRST).map((d) => diagnosticItem(d, goTo)));
+      const rest = diagnostics.slice(LISTED_AT_FIRST).map((d, i) => diagnosticItem(d, LISTED_AT_FIRST + i, goTo));
+      more.parentElement.replaceWith(...rest);
     });
     items.push(element("li", {}, more));
   }
   list.replaceChildren(...items);
 }
 
-function downloadButton(file) {
+function downloadButton(file, save) {
   const button = element("button", { type: "button", className: "download" }, `Download ${file.name}`);
-  button.addEventListener("click", () => {
-    const url = URL.createObjectURL(new Blob([file.bytes], { type: "application/octet-stream" }));
-    const link = element("a", { href: url, download: file.name });
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-  });
+  button.addEventListener("click", () => save(file));
   return button;
 }
 
+// The text above the messages table: whether there are files to
+// download, and if not, why.
+function filesNote(run, unchecked, refusal) {
+  if (run.status === 0 && refusal) return `No downloads: a browser would save these files under other names, as the output name ${refusal}.`;
+  if (run.status === 0) {
+    if (run.files.length === 0) return "No commands, so no messages and no files.";
+    return `${plural(run.files.length, "file")} ready.${unchecked ? " Unchecked: the lines of each message are not traced." : ""}`;
+  }
+  if (run.status !== 1) return "No files: sondrel stopped, as it prints below.";
+  if (unchecked) return "No files: the file cannot be converted.";
+  return "No files: every command must pass first, as sondrel writes none otherwise.";
+}
+
 // The messages table: one row per message, with its lines and size from
-// the batching plan, and its file's download once the road succeeded.
-export function renderMessages({ table, note, printed }, report, conversion, unchecked) {
-  const plan = unchecked ? null : report.files[0].plan;
-  const files = conversion.ok ? conversion.files : [];
-  const count = Math.max(plan ? plan.length : 0, files.length);
-  const rows = [];
-  for (let i = 0; i < count; ++i) {
+// the batching plan (none with -n), and its file's download when the run
+// succeeded and the output name is one a browser keeps (`refusal` says
+// why not otherwise). Returns the files offered.
+// The table, like the problems list, shows the first hundred rows at
+// first, so that a long file's results are quick to show.
+export function renderMessages(table, note, plan, run, { unchecked, refusal, save }) {
+  const offered = run.status === 0 && !refusal ? run.files : [];
+  const count = Math.max(plan ? plan.length : 0, run.files.length);
+  const row = (i) => {
     const entry = plan?.[i];
-    const file = files[i];
-    const bytes = file ? file.bytes.length : entry?.bytes;
-    rows.push(
-      element(
-        "tr",
-        {},
-        element("td", {}, `${i}`),
-        element("td", {}, entry ? lineRanges(entry.lines) : "\u2014"),
-        element("td", {}, `${bytes} of ${MESSAGE_CAPACITY}`),
-        element("td", {}, file ? downloadButton(file) : "no file"),
-      ),
+    const file = offered[i];
+    const bytes = run.files[i] ? run.files[i].bytes.length : entry?.bytes;
+    return element(
+      "tr",
+      {},
+      element("td", {}, `${i}`),
+      element("td", {}, entry ? lineRanges(entry.lines) : "\u2014"),
+      element("td", {}, `${bytes} of ${MESSAGE_CAPACITY}`),
+      element("td", {}, file ? downloadButton(file, save) : "no file"),
     );
+  };
+  const rows = [];
+  for (let i = 0; i < Math.min(count, LISTED_AT_FIRST); ++i) rows.push(row(i));
+  if (count > LISTED_AT_FIRST) {
+    const more = element("button", { type: "button", className: "more" },
+                         `Show the other ${count - LISTED_AT_FIRST} messages`);
+    more.addEventListener("click", () => {
+      const rest = [];
+      for (let i = LISTED_AT_FIRST; i < count; ++i) rest.push(row(i));
+      more.closest("tr").replaceWith(...rest);
+    });
+    rows.push(element("tr", { className: "more-row" }, element("td", { colSpan: 4 }, more)));
   }
   table.tBodies[0].replaceChildren(...rows);
   table.hidden = rows.length === 0;
-
-  if (conversion.ok) {
-    note.textContent = files.length === 0 ? "No commands, so no messages and no files." : `${plural(files.length, "file")} ready.`;
-    if (unchecked) note.textContent += " Unchecked: the lines of each message are not traced.";
-  } else if (unchecked) {
-    note.textContent = "No files: the file cannot be converted.";
-  } else {
-    note.textContent = "No files: every command must pass first, as sondrel writes none otherwise.";
-  }
-  printed.textContent = conversion.printed + (conversion.ok ? "" : `Application error: ${conversion.error}\n`);
+  note.textContent = filesNote(run, unchecked, refusal);
+  return offered;
 }
 
 // "1: 0–2710" for each value a command takes, its bounds written as

@@ -78,7 +78,7 @@ const focused = (tab) =>
   });
 
 describe("skip links", () => {
-  test("from the editor, past 192 problems, to the first download in three keys", async () => {
+  test("from the editor, past 192 problems, to the downloads in three keys", async () => {
     await withPage({}, async (tab) => {
       await openFile(tab, plans["warnings.txt"]);
       await tab.click(".cm-content");
@@ -92,6 +92,8 @@ describe("skip links", () => {
       assert.ok(shown.width > 50 && shown.height > 10, JSON.stringify(shown));
       await tab.keyboard.press("Enter");
       assert.equal(await focused(tab), "messages-heading");
+      await tab.keyboard.press("Tab");
+      assert.equal(await focused(tab), "download-all");
       await tab.keyboard.press("Tab");
       assert.equal(await focused(tab), "Download warnings.txt.0.sbd");
     });

@@ -4,9 +4,9 @@
 // file runs in each: `chromium` (the default) over the DevTools protocol,
 // or `firefox` (Debian's firefox-esr) over WebDriver BiDi.
 import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { basename, dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -78,23 +78,24 @@ export async function loadPage(tab) {
   await tab.evaluate(() => window.sondrelPage.ready);
 }
 
-// Runs `action` and waits until the page has converted the text again
-// after it.
-async function andConverted(tab, action) {
-  const before = await tab.evaluate(() => window.sondrelPage.conversions);
+// Runs `action` and waits until the page has asked the engine for
+// something after it and shows the engine's results for the current text
+// and settings.
+export async function andSettled(tab, action) {
+  const before = await tab.evaluate(() => window.sondrelPage.requests);
   await action();
-  await tab.waitForFunction((n) => window.sondrelPage.conversions > n, {}, before);
+  await tab.waitForFunction((n) => window.sondrelPage.requests > n && window.sondrelPage.isSettled(), {}, before);
 }
 
 // Opens `file` through the page's file picker and waits for its check and
 // conversion.
 export async function openFile(tab, file) {
   const input = await tab.$("#file-input");
-  await andConverted(tab, () => input.uploadFile(file));
+  await andSettled(tab, () => input.uploadFile(file));
 }
 
 export async function setOutputName(tab, name) {
-  await andConverted(tab, () =>
+  await andSettled(tab, () =>
     tab.$eval("#output-name", (input, value) => {
       input.value = value;
       input.dispatchEvent(new Event("input"));
@@ -103,20 +104,24 @@ export async function setOutputName(tab, name) {
 
 export async function setUnchecked(tab, on) {
   const checked = await tab.$eval("#unchecked", (box) => box.checked);
-  if (checked !== on) await andConverted(tab, () => tab.click("#unchecked"));
+  if (checked !== on) await andSettled(tab, () => tab.click("#unchecked"));
 }
 
-// What the page found: the diagnostics document, and what the road printed
-// and wrote.
+// What the page found: the diagnostics document, and the run of the
+// program: its status, what it printed on each stream, in order, and the
+// text shown for it.
 export async function pageResults(tab) {
   return tab.evaluate(() => {
-    const { report, conversion } = window.sondrelPage;
+    const { report, run } = window.sondrelPage;
+    const printed = (stream) => run.output.filter((p) => p.stream === stream).map((p) => p.text).join("");
     return {
       report,
-      ok: conversion.ok,
-      printed: conversion.printed,
-      error: conversion.error,
+      status: run.status,
+      stdout: printed(1),
+      stderr: printed(2),
+      output: run.output,
       printedText: document.getElementById("printed").textContent,
+      statusText: document.getElementById("exit-status").textContent,
       buttons: [...document.querySelectorAll("#messages button.download")].map((b) => b.textContent),
     };
   });
@@ -170,16 +175,15 @@ export async function downloadAll(tab, reload) {
   return new Map(arrived().map((n) => [n, readFileSync(join(tab.downloads, n))]));
 }
 
-// Runs the program itself on a copy of `input` in a scratch folder, with
-// the output name `output`; returns its status, output and the files it
-// wrote there.
+// Runs the program itself as `sondrel [FLAGS] NAME OUTPUT` in a scratch
+// folder that holds only a copy of `input` under its own name NAME, as the
+// page runs it; returns its status, output and the files it wrote there.
 export function runSondrel(input, output, flags = []) {
   const scratch = mkdtempSync(join(tmpdir(), "sondrel-web-run-"));
-  const copy = join(scratch, "input");
-  mkdirSync(scratch, { recursive: true });
-  spawnSync("cp", [input, copy]);
-  const run = spawnSync(sondrelPath, [...flags, copy, output], { cwd: scratch, env: { ...process.env, NO_COLOR: "1" } });
-  const files = new Map(readdirSync(scratch).filter((n) => n !== "input").map((n) => [n, readFileSync(join(scratch, n))]));
+  const name = basename(input);
+  spawnSync("cp", [input, join(scratch, name)]);
+  const run = spawnSync(sondrelPath, [...flags, name, output], { cwd: scratch, env: { ...process.env, NO_COLOR: "1" } });
+  const files = new Map(readdirSync(scratch).filter((n) => n !== name).map((n) => [n, readFileSync(join(scratch, n))]));
   return { status: run.status, stdout: run.stdout.toString(), stderr: run.stderr.toString(), files };
 }
 

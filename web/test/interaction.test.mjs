@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { launch, openFile, openPage, pageResults, root } from "./harness.mjs";
+import { andSettled, launch, openFile, openPage, pageResults, root } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 let browser;
@@ -29,21 +29,22 @@ const summary = (tab) => tab.$eval("#summary", (e) => e.textContent);
 const diagnosticTexts = (tab) => tab.$$eval("#diagnostics li", (items) => items.map((i) => i.textContent));
 const downloadCount = (tab) => tab.$$eval("#messages button.download", (b) => b.length);
 
-// Types at the end of the text, as a person would.
+// Types at the end of the text, as a person would, and waits for the
+// engine's results.
 async function typeAtEnd(tab, text) {
   await tab.click(".cm-content");
   await tab.keyboard.down("Control");
   await tab.keyboard.press("End");
   await tab.keyboard.up("Control");
-  await tab.keyboard.type(text);
+  await andSettled(tab, () => tab.keyboard.type(text));
 }
 
 test("opened from disk with the network cut off, it checks and converts", async () => {
   await withPage({ offline: true }, async (tab) => {
     assert.match(tab.url(), /^file:\/\//);
     await openFile(tab, join(root, "examples", "mission.txt"));
-    const { ok, buttons } = await pageResults(tab);
-    assert.ok(ok);
+    const { status, buttons } = await pageResults(tab);
+    assert.equal(status, 0);
     assert.deepEqual(buttons, ["Download mission.txt.0.sbd"]);
     assert.deepEqual(tab.refused, []);
   });
@@ -56,7 +57,7 @@ test("results follow the typing: a rejected command takes the files away, its fi
     const clean = await summary(tab);
     // The typed command lands on the line after the file's last.
     const typedLine = readFileSync(mission, "utf8").split("\n").length;
-    assert.match(clean, /^0 errors/);
+    assert.match(clean, /^(\u2714 none|0 errors)/);
     const before = await diagnosticTexts(tab);
     await typeAtEnd(tab, "PFD 1 2500");
     const added = (await diagnosticTexts(tab)).filter((d) => !before.includes(d));
@@ -64,12 +65,14 @@ test("results follow the typing: a rejected command takes the files away, its fi
     assert.match(added[0], /^\u2716 Error/);
     assert.match(added[0], new RegExp(`line ${typedLine}, column 7`));
     assert.equal(await downloadCount(tab), 0);
-    assert.match(await tab.$eval("#printed", (e) => e.textContent), /^Application error: Invalid Command: PFD 1 2500/);
+    assert.match(await tab.$eval("#printed", (e) => e.textContent), /\nApplication error: Invalid Command: PFD 1 2500\n$/);
     // The underline is drawn in the text, at the value.
     assert.equal(await tab.$eval(".cm-lintRange-error", (e) => e.textContent), "2500");
 
-    for (let i = 0; i < 4; ++i) await tab.keyboard.press("Backspace");
-    await tab.keyboard.type("1000");
+    await andSettled(tab, async () => {
+      for (let i = 0; i < 4; ++i) await tab.keyboard.press("Backspace");
+      await tab.keyboard.type("1000");
+    });
     assert.equal(await summary(tab), clean);
     assert.equal(await downloadCount(tab), 1);
   });
@@ -86,10 +89,13 @@ test("by keyboard alone: the switch, the editor, and a problem's place", async (
     await tab.keyboard.press(" ");
     assert.equal(await tab.$eval("#unchecked-banner", (e) => e.hidden), true);
 
-    // Tab reaches the editor and leaves it again: the editor does not trap it.
+    // Tab reaches the editor, past the button that saves the text, and
+    // leaves it again: the editor does not trap it.
+    await tab.keyboard.press("Tab");
+    assert.equal(await tab.evaluate(() => document.activeElement.id), "save-file");
     await tab.keyboard.press("Tab");
     assert.ok(await tab.evaluate(() => document.activeElement.classList.contains("cm-content")));
-    await tab.keyboard.type("MPS 2\nXYZ 1");
+    await andSettled(tab, () => tab.keyboard.type("MPS 2\nXYZ 1"));
     await tab.keyboard.press("Tab");
     assert.ok(!(await tab.evaluate(() => document.activeElement.classList.contains("cm-content"))));
 
@@ -106,14 +112,62 @@ test("by keyboard alone: the switch, the editor, and a problem's place", async (
 
 test("a long list of problems shows the first hundred, and the rest on request", async () => {
   await withPage({}, async (tab) => {
-    const file = writePlans({ "many.txt": "PNB 10\n".repeat(150) })["many.txt"];
-    await openFile(tab, file);
+    const files = writePlans({ "hundred.txt": "PNB 10\n".repeat(100), "many.txt": "PNB 10\n".repeat(150) });
+    await openFile(tab, files["hundred.txt"]);
+    assert.equal(await summary(tab), "0 errors, 100 warnings");
+    assert.equal((await diagnosticTexts(tab)).length, 100);
+    assert.equal(await tab.$("#diagnostics button.more"), null);
+
+    await openFile(tab, files["many.txt"]);
     assert.equal(await summary(tab), "0 errors, 150 warnings");
     assert.equal((await diagnosticTexts(tab)).length, 101);
+    assert.equal(await tab.$eval("#diagnostics button.more", (b) => b.textContent), "Show the other 50 problems");
     await tab.click("#diagnostics button.more");
     const all = await diagnosticTexts(tab);
     assert.equal(all.length, 150);
     assert.match(all[149], /line 150, column 5/);
+  });
+});
+
+test("underlines stay on their characters after a character outside the BMP", async () => {
+  await withPage({}, async (tab) => {
+    const file = writePlans({ "astral.txt": "\u{1D7CE};MPS 7\nMPS 2 \u{1F30A}\u{1F30A} XYZ\n" })["astral.txt"];
+    await openFile(tab, file);
+    // What each diagnostic's columns pick out of its line, counting
+    // Unicode scalar values as sondrel-lint does.
+    const lines = readFileSync(file, "utf8").split("\n");
+    const expected = (await pageResults(tab)).report.files[0].diagnostics.map((d) =>
+      [...lines[d.line - 1]].slice(d.column - 1, d.end_column - 1).join(""));
+    assert.ok(expected.some((t) => t === "7"), JSON.stringify(expected));
+    const underlined = await tab.evaluate(() => {
+      const { editor, ranges } = window.sondrelPage;
+      return ranges.map(([from, to]) => editor.doc().sliceString(from, to));
+    });
+    assert.deepEqual(underlined, expected);
+    assert.ok((await tab.$$eval(".cm-lintRange", (r) => r.map((e) => e.textContent))).includes("7"));
+  });
+});
+
+test("in a long file, a problem far below is underlined once the view reaches it, and after edits above it", async () => {
+  await withPage({}, async (tab) => {
+    const file = writePlans({ "far.txt": `${"MPS 2\n".repeat(5000)}PNB 10\n` })["far.txt"];
+    await openFile(tab, file);
+    assert.deepEqual(await tab.$$(".cm-lintRange-warning"), []);
+    await tab.click("#diagnostics button.diagnostic");
+    assert.equal(await tab.evaluate(() => window.getSelection().toString()), "10");
+    await tab.waitForSelector(".cm-lintRange-warning");
+    assert.equal(await tab.$eval(".cm-lintRange-warning", (e) => e.textContent), "10");
+    // Lines typed at the top move it down; once back at it, the underline
+    // is still on its value.
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press("Home");
+    await tab.keyboard.up("Control");
+    await andSettled(tab, () => tab.keyboard.type("MPS 1\nMPS 0\n"));
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press("End");
+    await tab.keyboard.up("Control");
+    await tab.waitForSelector(".cm-lintRange-warning");
+    assert.equal(await tab.$eval(".cm-lintRange-warning", (e) => e.textContent), "10");
   });
 });
 
@@ -125,6 +179,7 @@ test("a file dropped on the editor is opened", async () => {
       document.querySelector("#editor").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
     });
     await tab.waitForFunction(() => document.getElementById("file-name").textContent === "dropped.txt");
+    await tab.evaluate(() => window.sondrelPage.settled());
     assert.equal(await tab.$eval("#output-name", (e) => e.value), "dropped.txt");
     assert.equal(await tab.evaluate(() => window.sondrelPage.report.files[0].file), "dropped.txt");
   });

@@ -15,6 +15,7 @@ const examples = join(root, "examples");
 const generated = writePlans({
   "plan_2000.txt": planText(2000),
   "crlf_bom.txt": "\uFEFFMPS 2\r\nMIS 1 500\r\n; note\r\n",
+  "cr_only.txt": "MPS 2\rMIS 1 500\rARR 10\r",
   "deprecated.txt": "SAP 10\nMPS 2\n",
   "empty.txt": "",
 });
@@ -38,30 +39,33 @@ after(async () => {
   await browser?.close();
 });
 
-// The page's road against the program's: the same success, the same text
-// printed (from the message echo on, or the error), the same files.
+// The page's run against the program's: the same status, the same text
+// on each stream, shown in order after the command line, and the same
+// files.
 async function compareRoad(tab, file, output, unchecked) {
   await setUnchecked(tab, unchecked);
   await setOutputName(tab, output);
   const page = await pageResults(tab);
   const run = runSondrel(file, output, unchecked ? ["-n"] : []);
-  assert.equal(page.ok, run.status === 0, `${basename(file)}: success differs (sondrel status ${run.status})`);
-  assert.ok(run.stdout.endsWith(page.printed), `${basename(file)}: printed\n${page.printed}\nsondrel:\n${run.stdout}`);
-  assert.equal(page.printedText, page.printed + (page.ok ? "" : `Application error: ${page.error}\n`));
+  const name = basename(file);
+  assert.equal(page.status, run.status, `${name}: status`);
+  assert.equal(page.stdout, run.stdout, `${name}: standard output`);
+  assert.equal(page.stderr, run.stderr, `${name}: standard error`);
+  assert.equal(page.statusText, `Exit status ${run.status}`);
+  const command = `$ sondrel ${unchecked ? "-n " : ""}${name} ${output}\n`;
+  assert.equal(page.printedText, command + page.output.map((p) => p.text).join(""));
   if (run.status === 0) {
-    assert.ok(page.printed.length > 0);
-    assert.equal(run.stderr, "");
+    assert.ok(page.stdout.length > 0);
     const downloads = await downloadAll(tab, async () => {
       await loadPage(tab);
       await openFile(tab, file);
       await setUnchecked(tab, unchecked);
       await setOutputName(tab, output);
     });
-    assert.deepEqual([...downloads.keys()].sort(), [...run.files.keys()].sort(), `${basename(file)}: file names`);
-    for (const [name, bytes] of run.files) assert.ok(bytes.equals(downloads.get(name)), `${basename(file)}: ${name} differs`);
+    assert.deepEqual([...downloads.keys()].sort(), [...run.files.keys()].sort(), `${name}: file names`);
+    for (const [fileName, bytes] of run.files) assert.ok(bytes.equals(downloads.get(fileName)), `${name}: ${fileName} differs`);
   } else {
-    assert.equal(run.stderr, `Application error: ${page.error}\n`);
-    assert.deepEqual(page.buttons, [], `${basename(file)}: files offered although sondrel writes none`);
+    assert.deepEqual(page.buttons, [], `${name}: files offered although sondrel ends with status ${run.status}`);
   }
 }
 

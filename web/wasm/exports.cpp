@@ -12,11 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "json_output.hpp"
-#include "lib.hpp"
-#include "sbd_generation.hpp"
+#include "run.hpp"
+#include "standard_streams.hpp"
 #include "whole_report.hpp"
 
 #define SONDREL_EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -24,16 +23,6 @@
 namespace {
 
 std::string result;
-
-// The commands of the last file that passed the check, kept for the second
-// half of the checked road.
-std::vector<std::string> checked_commands;
-std::string checked_path;  // the command file they came from, which no SBD file may replace
-
-int finish(bool ok) {
-  std::fflush(stdout);
-  return ok ? 1 : 0;
-}
 
 }  // namespace
 
@@ -45,44 +34,13 @@ SONDREL_EXPORT("sondrel_result_data") const char* sondrel_result_data() { return
 
 SONDREL_EXPORT("sondrel_result_size") std::size_t sondrel_result_size() { return result.size(); }
 
-// The checked road's first half: reads the command file at `path` and hands
-// each command to the interpreter, printing its reports and verdicts. 1
-// when every command passed; 0 otherwise, the error's text as the result
-// (the program prints it after "Application error: ").
-SONDREL_EXPORT("sondrel_verify") int sondrel_verify(const char* path) {
-  checked_commands.clear();
-  result.clear();
-  auto commands = sondrel::verify_cmd_file(path, false);
-  if (!commands) {
-    result = commands.error().text();
-    return finish(false);
-  }
-  checked_commands = std::move(*commands);
-  checked_path = path;
-  return finish(true);
-}
-
-// The checked road's second half, for the commands the last
-// sondrel_verify passed: prints the message echo and writes and announces
-// each SBD file named after `output_name`. 1 on success; 0 with the error's
-// text as the result.
-SONDREL_EXPORT("sondrel_generate_checked") int sondrel_generate_checked(const char* output_name) {
-  result.clear();
-  auto generated = sondrel::generate_checked(std::move(checked_commands), checked_path, output_name);
-  checked_commands.clear();
-  if (!generated) result = generated.error();
-  return finish(generated.has_value());
-}
-
-// The unchecked road (-n): prints its notices and converts the command
-// file at `path` without the check. 1 on success; 0 with the error's text
-// as the result.
-SONDREL_EXPORT("sondrel_generate_unchecked") int sondrel_generate_unchecked(const char* path,
-                                                                            const char* output_name) {
-  result.clear();
-  auto converted = sondrel::generate_unchecked(path, output_name);
-  if (!converted) result = converted.error();
-  return finish(converted.has_value());
+// Runs the program on the command file at `input`, writing SBD files named
+// after `output_name`, as `sondrel [-n] INPUT OUTPUT` does: everything it
+// prints goes to standard output and error, flushed before this returns.
+// Returns the exit status; a fatal stop ends the module's process instead.
+SONDREL_EXPORT("sondrel_run") int sondrel_run(const char* input, const char* output_name, int unchecked) {
+  const int status = sondrel::run({.input_name = input, .output_name = output_name, .no_checking = unchecked != 0});
+  return sondrel::finish_run(status);
 }
 
 // The diagnostics document for the command file's bytes shown under

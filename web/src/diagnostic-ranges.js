@@ -1,0 +1,23 @@
+// Where each diagnostic lies in the editor's text: its line and columns
+// turned into offsets. Columns count Unicode scalar values, as the
+// diagnostics count them; the text counts UTF-16 code units, two for a
+// character past U+FFFF.
+
+// The offset in `line` (a CodeMirror line) of the 1-based `column`; past
+// the end of the line, its end.
+function offsetOf(line, column) {
+  let offset = 0;
+  for (let seen = 1; seen < column && offset < line.text.length; ++seen) {
+    offset += line.text.codePointAt(offset) > 0xffff ? 2 : 1;
+  }
+  return line.from + Math.min(offset, line.text.length);
+}
+
+// [from, to] for each diagnostic in `doc` (a CodeMirror Text).
+export function diagnosticRanges(doc, diagnostics) {
+  return diagnostics.map((d) => {
+    const line = doc.line(Math.min(Math.max(d.line, 1), doc.lines));
+    const from = offsetOf(line, d.column);
+    return [from, Math.max(from, offsetOf(line, d.end_column))];
+  });
+}

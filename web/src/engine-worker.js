@@ -1,0 +1,100 @@
+// The engine's own thread: keeps a copy of the editor's text, follows its
+// changes, and checks and converts the latest text whenever it is free, so
+// that typing on the page never waits for the engine. Work for a text
+// that has changed since is skipped: edits that arrive during a check are
+// taken together before the next one.
+import wasmBytes from "sondrel-engine.wasm";
+import { ChangeSet, Text } from "@codemirror/state";
+import { textBytes } from "./command-file.js";
+import { Engine } from "./engine.js";
+import { diagnosticRanges } from "./diagnostic-ranges.js";
+
+const started = performance.now();
+// Compiling starts before anything else, while the page builds its editor.
+const compiling = WebAssembly.compile(wasmBytes);
+
+const state = {
+  version: 0,
+  doc: Text.empty,
+  format: null,
+  // The opened file's bytes until the first edit: what the engine checks,
+  // so that bytes that are not UTF-8 reach it unchanged.
+  bytes: new Uint8Array(0),
+  displayName: "commands.txt",
+  settings: { id: 0, outputName: "commands.txt", unchecked: false },
+};
+let checked = { version: -1, bytes: null };
+let converted = "";
+let engine = null;
+
+function currentBytes() {
+  return state.bytes ?? textBytes(state.doc.toString(), state.format);
+}
+
+const handlers = {
+  open({ version, text, bytes, format, displayName }) {
+    Object.assign(state, { version, doc: Text.of(text.split("\n")), bytes, format, displayName });
+  },
+  edit({ version, changes }) {
+    state.doc = ChangeSet.fromJSON(changes).apply(state.doc);
+    state.version = version;
+    state.bytes = null;
+  },
+  settings({ settings }) {
+    state.settings = settings;
+  },
+  catalogue() {
+    postMessage({ type: "catalogue", catalogue: engine.catalogue() });
+  },
+};
+
+// One step of work, the most urgent first: check the latest text, then
+// convert it. Each step ends the task, so the edits that came meanwhile
+// are taken before the next.
+function step() {
+  if (checked.version !== state.version) {
+    const bytes = currentBytes();
+    const report = engine.lint(state.displayName, bytes);
+    const ranges = diagnosticRanges(state.doc, report.files[0].diagnostics);
+    checked = { version: state.version, bytes };
+    postMessage({ type: "checked", version: state.version, report, ranges });
+    return true;
+  }
+  const key = `${state.version}/${state.settings.id}`;
+  if (converted !== key) {
+    const { outputName, unchecked } = state.settings;
+    const run = engine.run(checked.bytes, state.displayName, outputName, unchecked);
+    converted = key;
+    postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run },
+                run.files.map((f) => f.bytes.buffer));
+    return true;
+  }
+  return false;
+}
+
+// Steps run in tasks of their own, queued behind the page's messages.
+const channel = new MessageChannel();
+let stepQueued = false;
+function queueStep() {
+  if (engine && !stepQueued) {
+    stepQueued = true;
+    channel.port2.postMessage(null);
+  }
+}
+channel.port1.onmessage = () => {
+  stepQueued = false;
+  if (step()) queueStep();
+};
+
+onmessage = ({ data }) => {
+  handlers[data.type](data);
+  queueStep();
+};
+
+compiling.then(async (module) => {
+  engine = await Engine.load(module);
+  // Times from the worker's own origin, made absolute for the page.
+  const origin = performance.timeOrigin;
+  postMessage({ type: "ready", workerStarted: origin + started, engineReady: origin + performance.now() });
+  queueStep();
+}, (error) => postMessage({ type: "failed", error: String(error) }));
