@@ -69,7 +69,10 @@ class HelpFormatter : public CLI::Formatter {
     std::vector<const CLI::Option*> switches = app->get_options([](const CLI::Option* o) { return !o->get_positional(); });
     std::ranges::sort(switches, {}, sort_key);
     std::vector<std::pair<std::string, std::string>> flag_rows;
-    for (const CLI::Option* option : switches) flag_rows.emplace_back(switch_names(option), option->get_description());
+    for (const CLI::Option* option : switches) {
+      const std::string& value = option->get_option_text();
+      flag_rows.emplace_back(switch_names(option) + (value.empty() ? "" : " " + value), option->get_description());
+    }
     std::vector<std::pair<std::string, std::string>> arg_rows;
     for (const CLI::Option* positional : positionals(app)) {
       arg_rows.emplace_back(value_label(positional), positional->get_description());
@@ -97,7 +100,7 @@ std::string lines_escaped(std::string_view text) {
 }
 
 std::string usage_error_text(const CLI::App& app, const CLI::Error& error) {
-  if (error.get_name() != "RequiredError") return lines_escaped(error.what());
+  if (error.get_name() != "RequiredError") return error.what();
   std::string text = "The following required arguments were not provided:";
   for (const CLI::Option* positional : positionals(&app)) {
     if (positional->get_required() && positional->count() == 0) text += fmt::format("\n{}{}", kIndent, value_label(positional));
@@ -166,12 +169,16 @@ std::optional<int> parse_or_answer(CLI::App& app, int argc, const char* const* a
     write_stdout(fmt::format("{}\n", version.what()));
     return kExitSuccess;
   } catch (const CLI::ParseError& error) {
-    const auto formatter = std::static_pointer_cast<CLI::Formatter>(app.get_formatter());
-    write_stderr(fmt::format("error: {}\n\n{}\nFor more information try --help\n", usage_error_text(app, error),
-                             formatter->make_usage(&app, app.get_name())));
-    return usage_error_status;
+    return answer_usage_error(app, usage_error_text(app, error), usage_error_status);
   }
   return std::nullopt;
+}
+
+int answer_usage_error(const CLI::App& app, std::string_view what, int usage_error_status) {
+  const auto formatter = std::static_pointer_cast<CLI::Formatter>(app.get_formatter());
+  write_stderr(fmt::format("error: {}\n\n{}\nFor more information try --help\n", lines_escaped(what),
+                           formatter->make_usage(&app, app.get_name())));
+  return usage_error_status;
 }
 
 }  // namespace sondrel

@@ -33,4 +33,10 @@ void outlive_standard_output_reader();
 // command-line tools do.
 int finish_run(int status);
 
+// The same for a program that reports in its own words: output that could
+// not be written ends the run with `failure_status`, after "PROGRAM:
+// standard output: " and the system's error on standard error (quietly
+// when the reader went away).
+int finish_run(int status, std::string_view program, int failure_status);
+
 }  // namespace sondrel

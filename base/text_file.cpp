@@ -47,12 +47,15 @@ class FileDescriptor {
 std::expected<std::string, ReadFailure> read_whole_file(const std::string& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::unexpected(ReadFailure{true, IoError::os(errno)});
+  return read_whole_descriptor(file.get());
+}
 
+std::expected<std::string, ReadFailure> read_whole_descriptor(int fd) {
   // Start with room for the whole of a regular file and one byte more, so
   // that reading it needs no growth; other files grow as they are read.
   std::size_t capacity = kInitialCapacity;
   struct stat status {};
-  if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
     capacity = std::max(capacity, static_cast<std::size_t>(status.st_size) + 1);
   }
   std::string text;
@@ -69,7 +72,7 @@ std::expected<std::string, ReadFailure> read_whole_file(const std::string& path)
       std::size_t filled = kept;
       advise_huge_pages(data + kept, size - kept);
       while (filled < size) {
-        const ssize_t got = ::read(file.get(), data + filled, size - filled);
+        const ssize_t got = ::read(fd, data + filled, size - filled);
         if (got < 0) {
           if (errno == EINTR) continue;
           error_number = errno;

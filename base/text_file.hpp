@@ -22,6 +22,10 @@ struct ReadFailure {
 // machine's memory.
 std::expected<std::string, ReadFailure> read_whole_file(const std::string& path);
 
+// The same for what is left to read from the open descriptor `fd`, such
+// as standard input's 0, which stays open.
+std::expected<std::string, ReadFailure> read_whole_descriptor(int fd);
+
 // The first `limit` bytes of the file at `path`, or all of it when it is
 // shorter: however large the file, no more is read or held. Fails with the
 // operating-system error when opening or reading fails.

@@ -57,7 +57,10 @@ def timed(command, env):
     return wall, int(run.stderr.strip().splitlines()[-1])
 
 
-results = {"sondrel-mail": [], "curl": []}
+# The journal is synced to disk after each mail; on tmpfs the sync costs
+# nothing, which shows what the sending itself takes.
+tmpfs_state = "/dev/shm/sondrel-mail-bench-%d" % os.getpid()
+results = {"sondrel-mail": [], "sondrel-mail, journal on tmpfs": [], "curl": []}
 for number in range(runs):
     env = dict(os.environ, HOME=work, XDG_STATE_HOME=os.path.join(work, "state-%d" % number))
     with TestServer(context) as server:
@@ -66,6 +69,12 @@ for number in range(runs):
                             authority.cert, "--yes", "--eml", "eml", "plan.txt"], env)
         assert len(server.handler.mails) == 100
         results["sondrel-mail"].append((wall, peak, server.connections, server.tls_handshakes))
+    env_tmpfs = dict(env, XDG_STATE_HOME="%s/%d" % (tmpfs_state, number))
+    with TestServer(context) as server:
+        wall, peak = timed([sondrel_mail, "--config", "floats.toml", "--modem", MODEM, "--smtp", server.url("smtp"),
+                            "--cacert", authority.cert, "--yes", "plan.txt"], env_tmpfs)
+        assert len(server.handler.mails) == 100
+        results["sondrel-mail, journal on tmpfs"].append((wall, peak, server.connections, server.tls_handshakes))
     # The same mails, by curl in one invocation (one connection, if it keeps it).
     eml = sorted(os.listdir(os.path.join(work, "eml")), key=lambda n: int(n.split(".")[2]))
     with TestServer(context) as server:
@@ -77,10 +86,11 @@ for number in range(runs):
         assert len(server.handler.mails) == 100
         results["curl"].append((wall, peak, server.connections, server.tls_handshakes))
 
+subprocess.run(["rm", "-rf", tmpfs_state], check=True)
 print("%d commands, 100 messages, %d runs each; load average %.1f" % (low, runs, os.getloadavg()[0]))
 for name, rows in results.items():
     walls = [r[0] for r in rows]
-    print("%-12s wall %.3f s ± %.3f (%.2f ms per mail, min %.2f), peak RSS %d KiB, connections %s, TLS handshakes %s"
+    print("%-31s wall %.3f s ± %.3f (%.2f ms per mail, min %.2f), peak RSS %d KiB, connections %s, TLS handshakes %s"
           % (name, statistics.mean(walls), statistics.stdev(walls) if len(walls) > 1 else 0.0,
              statistics.mean(walls) * 10, min(walls) * 10, max(r[1] for r in rows),
              sorted({r[2] for r in rows}), sorted({r[3] for r in rows})))

@@ -14,6 +14,7 @@
 #include "json_output.hpp"
 #include "lib.hpp"
 #include "lint.hpp"
+#include "report_output.hpp"
 #include "text_file.hpp"
 #include "text_output.hpp"
 #include "unicode.hpp"
@@ -44,6 +45,30 @@ std::size_t characters(std::string_view line) {
   return static_cast<std::size_t>(std::ranges::count_if(line, [](unsigned char b) { return (b & 0xC0u) != 0x80u; }));
 }
 
+// Keeps every diagnostic and renders it in both forms as it comes.
+class Collected final : public sondrel::lint::DiagnosticSink {
+ public:
+  explicit Collected(bool colour) : json_(json_text_), text_(text_text_, colour) {}
+
+  void add(const sondrel::lint::Diagnostic& diagnostic) override {
+    diagnostics_.push_back(diagnostic);
+    json_.add(diagnostic);
+    text_.add(diagnostic);
+  }
+
+  const std::vector<sondrel::lint::Diagnostic>& diagnostics() const { return diagnostics_; }
+  sondrel::lint::JsonReport& json() { return json_; }
+  sondrel::lint::TextReport& text() { return text_; }
+  const std::string& json_text() const { return json_text_.text(); }
+
+ private:
+  std::vector<sondrel::lint::Diagnostic> diagnostics_;
+  sondrel::lint::StringOutput json_text_;
+  sondrel::lint::StringOutput text_text_;
+  sondrel::lint::JsonReport json_;
+  sondrel::lint::TextReport text_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -55,28 +80,39 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const bool plan = size % 2 == 0;
-  const sondrel::lint::FileReport report = sondrel::lint::lint_text("fuzz.txt", bytes, {plan, false});
+  Collected collected(size % 3 == 0);
+  collected.json().begin_file("fuzz.txt");
+  collected.text().begin_file("fuzz.txt");
+  const sondrel::lint::FileOutcome outcome = sondrel::lint::lint_text(bytes, {plan, false}, collected);
 
   scratch().write(data, size);
-  FUZZ_REQUIRE(report.has_error() == checked_road_fails());
+  FUZZ_REQUIRE(outcome.has_error() == checked_road_fails());
 
   const bool utf8 = sondrel::is_valid_utf8(bytes);
   const std::vector<std::string_view> lines = lines_of(bytes);
-  for (const auto& d : report.diagnostics) {
-    FUZZ_REQUIRE(d.line >= 1 && d.column >= 1 && d.end_column >= d.column);
+  for (const auto& d : collected.diagnostics()) {
+    if (d.line == 0) {
+      // Only a file without commands has a diagnostic about it as a whole.
+      FUZZ_REQUIRE(d.code == sondrel::lint::Code::no_command && outcome.message_count == std::size_t{0});
+      continue;
+    }
+    FUZZ_REQUIRE(d.column >= 1 && d.end_column >= d.column);
     if (!utf8) {
       // The one diagnostic is at a byte of the file, counted in bytes.
-      FUZZ_REQUIRE(report.diagnostics.size() == 1 && d.line <= static_cast<std::size_t>(std::ranges::count(bytes, '\n')) + 1);
+      FUZZ_REQUIRE(collected.diagnostics().size() == 1 &&
+                   d.line <= static_cast<std::size_t>(std::ranges::count(bytes, '\n')) + 1);
       continue;
     }
     FUZZ_REQUIRE(d.line <= lines.size());
     const std::size_t last = characters(lines[d.line - 1]) + 1;  // just after the line's last character
     FUZZ_REQUIRE(d.column <= last && d.end_column <= last);
   }
-  FUZZ_REQUIRE(report.plan.has_value() == (plan && report.message_count.has_value()));
+  FUZZ_REQUIRE(outcome.plan.has_value() == (plan && outcome.message_count.has_value()));
 
   // Both renderers take every report.
-  FUZZ_REQUIRE(sondrel::is_valid_utf8(sondrel::lint::render_json(std::span(&report, 1))));
-  (void)sondrel::lint::render_text(report, size % 3 == 0);
+  collected.json().end_file(outcome);
+  collected.json().finish();
+  collected.text().end_file(outcome);
+  FUZZ_REQUIRE(sondrel::is_valid_utf8(collected.json_text()));
   return 0;
 }

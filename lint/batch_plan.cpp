@@ -1,9 +1,11 @@
 #include "batch_plan.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "batch_encoding.hpp"
 #include "sbd_message.hpp"
 #include "vec_to_xmsg.hpp"
 
@@ -26,43 +28,40 @@ Finding refusal(std::string_view command, std::size_t offset, trevane::Processin
 
 }  // namespace
 
-void BatchPlan::add(std::size_t number, std::string_view line, std::string_view command, bool accepted) {
-  if (cutter_.opens_batch(command.size()) && !batch_.empty()) close_batch();
-  batch_.push_back({number, line, command, accepted});
+std::optional<Finding> BatchPlan::add(std::size_t number, std::string_view command, std::size_t offset,
+                                      bool accepted) {
+  if (cutter_.opens_batch(command.size()) && batch_open_) close_batch();
+  batch_open_ = true;
+  if (keep_plan_) {
+    batch_.push_back(command);
+    batch_lines_.push_back(number);
+  }
+  const auto fault = trevane::batch_fault(std::span(&command, 1));
+  if (!fault) return std::nullopt;
+  refused_ = true;
+  if (!accepted) return std::nullopt;
+  return refusal(command, offset, *fault);
 }
 
 void BatchPlan::close_batch() {
-  std::vector<std::string_view> commands;
-  commands.reserve(batch_.size());
-  for (const Pending& pending : batch_) commands.push_back(pending.command);
-  // The batch is formed by the batching rule, so it is one message unless
-  // the encoder refuses it.
-  const auto message = trevane::encode_message(commands);
-  if (message) {
-    if (keep_plan_) {
-      PlannedMessage planned{messages_, {}, message->size()};
-      for (const Pending& pending : batch_) planned.lines.push_back(pending.number);
-      plan_.push_back(std::move(planned));
-    }
-    ++messages_;
-  } else {
-    refused_ = true;
-    // The encoder judges a batch as a whole; ask it about each accepted
-    // command alone to find the ones it refuses.
-    for (const Pending& pending : batch_) {
-      if (!pending.accepted) continue;
-      const auto alone = trevane::encode_message(std::span(&pending.command, 1));
-      if (alone) continue;
-      const std::size_t offset = static_cast<std::size_t>(pending.command.data() - pending.line.data());
-      findings_.push_back({pending.number, pending.line, pending.command, refusal(pending.command, offset, alone.error())});
+  if (keep_plan_ && !refused_) {
+    // The batch is formed by the batching rule and none of its commands is
+    // refused, so the encoder makes it one message.
+    const auto message = trevane::encode_message(batch_);
+    if (message) {
+      plan_.push_back({messages_, std::move(batch_lines_), message->size()});
+    } else {
+      refused_ = true;
     }
   }
+  ++messages_;
   batch_.clear();
+  batch_lines_.clear();
+  batch_open_ = false;
 }
 
-std::vector<BatchPlan::LineFinding> BatchPlan::finish() {
-  if (!batch_.empty()) close_batch();
-  return std::move(findings_);
+void BatchPlan::finish() {
+  if (batch_open_) close_batch();
 }
 
 std::optional<std::size_t> BatchPlan::message_count() const {

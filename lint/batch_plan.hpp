@@ -14,49 +14,45 @@
 namespace sondrel::lint {
 
 // Takes a file's commands in order, closes each batch as the batching
-// rule does and encodes it with the encoder.
+// rule does and asks the encoder about it.
+//
+// A batch of several commands carries at most 262 payload bytes, so the
+// encoder refuses a batch exactly when it refuses one of its commands on
+// its own; each command is therefore judged as it comes, and its refusal
+// belongs to its own line.
 class BatchPlan {
  public:
   // `keep_plan`: also keep which lines form each message.
   explicit BatchPlan(bool keep_plan) : keep_plan_(keep_plan) {}
 
-  // The command on line `number`; `line` and `command` must stay valid
-  // until finish(). `accepted`: whether the interpreter took it; the
-  // encoder's refusal is reported only for accepted commands, since a
-  // refused one already has its error.
-  void add(std::size_t number, std::string_view line, std::string_view command, bool accepted);
+  // The command on line `number`, which begins at byte `offset` of its
+  // line; it must stay valid until finish().
+  // `accepted`: whether the interpreter took it. Returns the encoder's
+  // refusal of the command, for an accepted one only, since a refused one
+  // already has its error.
+  std::optional<Finding> add(std::size_t number, std::string_view command, std::size_t offset, bool accepted);
 
-  // Closes the last batch. Returns the encoder's findings, each with the
-  // line it belongs to.
-  struct LineFinding {
-    std::size_t number;
-    std::string_view line;
-    std::string_view command;
-    Finding finding;
-  };
-  std::vector<LineFinding> finish();
+  // Closes the last batch.
+  void finish();
 
-  // After finish(): the number of messages, none when a batch was refused.
+  // After finish(): the number of messages, none when a command was refused.
   std::optional<std::size_t> message_count() const;
-  // After finish(): the messages, none when a batch was refused.
+  // After finish(): the messages, none when a command was refused.
   std::optional<std::vector<PlannedMessage>> take_plan();
 
  private:
-  struct Pending {
-    std::size_t number;
-    std::string_view line;
-    std::string_view command;
-    bool accepted;
-  };
   void close_batch();
 
   bool keep_plan_;
   bool refused_ = false;
   std::size_t messages_ = 0;
   trevane::BatchCutter cutter_;
-  std::vector<Pending> batch_;
+  // The batch being filled, kept only for the plan, and the lines of its
+  // commands.
+  std::vector<std::string_view> batch_;
+  std::vector<std::size_t> batch_lines_;
+  bool batch_open_ = false;
   std::vector<PlannedMessage> plan_;
-  std::vector<LineFinding> findings_;
 };
 
 }  // namespace sondrel::lint

@@ -24,6 +24,13 @@ struct CommandRow {
   bool help_more;                    // listed by "??" only
   bool deprecated;                   // its routine reports STATUS_COMMAND_DEPRECATED
   std::string_view help;             // the help text, without the " - " before it
+
+  // Whether value `index` has bounds that admit no value at all (a
+  // minimum above the maximum, checked), so that the float refuses the
+  // command with any value and without one.
+  bool admits_no_value(std::size_t index) const {
+    return range_checked && index < values && minimum[index] > maximum[index];
+  }
 };
 
 // Every row, in table order.

@@ -1,6 +1,5 @@
 #include "diagnostic.hpp"
 
-#include <algorithm>
 #include <array>
 
 namespace sondrel::lint {
@@ -37,6 +36,8 @@ constexpr std::array<CodeInfo, kCodeCount> kCodes{{
     {"deprecated-command", Severity::warning, "the float accepts the command but reports it as deprecated"},
     {"help-request", Severity::warning, "'?' or '?\?' only makes the float print its command list"},
     {"equals-comment", Severity::warning, "a line beginning with '=': a comment when checked, a command under sondrel -n"},
+    {"no-command", Severity::warning, "the file holds no command, so sondrel writes no SBD file"},
+    {"utf16-or-utf32", Severity::warning, "the file looks like UTF-16 or UTF-32 text read as UTF-8"},
     {"byte-order-mark", Severity::warning, "a byte order mark (U+FEFF) in a command"},
     {"tab", Severity::warning, "a tab in a command: the float separates words by blanks only"},
     {"non-ascii-space", Severity::warning, "a space character that is not the ASCII blank, such as a no-break space"},
@@ -44,6 +45,7 @@ constexpr std::array<CodeInfo, kCodeCount> kCodes{{
     {"control-character", Severity::warning, "a control character in a command"},
     {"non-ascii-character", Severity::warning, "a character that is not ASCII, which may look like a Latin letter or digit"},
     {"leftover-sbd-file", Severity::warning, "with -o: an SBD file numbered beyond those this file makes, left from an earlier run"},
+    {"leftover-check-failed", Severity::warning, "with -o: the folder of the output name could not be looked through"},
 }};
 
 const CodeInfo& info(Code code) { return kCodes[static_cast<std::size_t>(code)]; }
@@ -55,16 +57,5 @@ Severity default_severity(Code code) { return info(code).severity; }
 std::string_view code_summary(Code code) { return info(code).summary; }
 
 std::string_view severity_name(Severity severity) { return severity == Severity::error ? "error" : "warning"; }
-
-std::size_t FileReport::count(Severity severity) const {
-  return static_cast<std::size_t>(
-      std::ranges::count(diagnostics, severity, &Diagnostic::severity));
-}
-
-std::size_t count_all(std::span<const FileReport> reports, Severity severity) {
-  std::size_t total = 0;
-  for (const FileReport& report : reports) total += report.count(severity);
-  return total;
-}
 
 }  // namespace sondrel::lint

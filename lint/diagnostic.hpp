@@ -1,11 +1,11 @@
 // What the linter finds in a command file, as values: each diagnostic has a
-// stable code, a severity, a position and its message; the renderers turn
-// them into text or JSON.
+// stable code, a severity, a position and its message; the engine hands
+// them one by one to a sink, such as a renderer that turns them into text
+// or JSON as they come.
 #pragma once
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +40,8 @@ enum class Code {
   deprecated_command,
   help_request,
   equals_comment,
+  no_command,
+  utf16_or_utf32,
   byte_order_mark,
   tab,
   non_ascii_space,
@@ -47,9 +49,10 @@ enum class Code {
   control_character,
   non_ascii_character,
   leftover_sbd_file,
+  leftover_check_failed,
 };
 
-inline constexpr std::size_t kCodeCount = static_cast<std::size_t>(Code::leftover_sbd_file) + 1;
+inline constexpr std::size_t kCodeCount = static_cast<std::size_t>(Code::leftover_check_failed) + 1;
 
 enum class Severity { warning, error };
 
@@ -71,9 +74,9 @@ struct Diagnostic {
   std::size_t line;        // 1-based; 0 for the file as a whole
   std::size_t column;      // 1-based, in characters of the line as read, before trimming; 0 with line 0
   std::size_t end_column;  // just past the last character concerned
-  std::string message;
-  std::string command;     // the command concerned, trimmed; empty when none
-  std::string line_text;   // the line as read, shown above the caret; empty for line 0
+  std::string message;     // quotes at most a short excerpt of any value or text
+  std::string_view command;    // the command concerned, trimmed; empty when none
+  std::string_view line_text;  // the line as read, shown above the caret; empty for line 0
 };
 
 // One SBD message of the plan: which lines it carries and its size.
@@ -83,21 +86,27 @@ struct PlannedMessage {
   std::size_t bytes;               // its size in bytes, at most 270
 };
 
-// Everything the linter found in one command file.
-struct FileReport {
-  std::string file;                 // the display name
-  std::vector<Diagnostic> diagnostics;  // by line, then column
+// What is left of one command file once its diagnostics are handed on.
+struct FileOutcome {
+  std::size_t errors = 0;    // diagnostics handed on, by severity
+  std::size_t warnings = 0;
   // The number of SBD messages the file's commands make; none when the
-  // encoder refuses a batch or the file is not UTF-8.
+  // encoder refuses a command or the file is not UTF-8.
   std::optional<std::size_t> message_count;
-  bool plan_requested = false;      // whether `plan` is part of the report
+  bool plan_requested = false;                      // whether the plan is part of the report
   std::optional<std::vector<PlannedMessage>> plan;  // with plan_requested; none as for message_count
 
-  std::size_t count(Severity severity) const;
-  bool has_error() const { return count(Severity::error) > 0; }
+  bool has_error() const { return errors > 0; }
 };
 
-// Error and warning totals over several reports.
-std::size_t count_all(std::span<const FileReport> reports, Severity severity);
+// Takes each diagnostic as it is found. The texts it views live only for
+// the call: a sink that keeps a diagnostic copies what it needs.
+class DiagnosticSink {
+ public:
+  virtual void add(const Diagnostic& diagnostic) = 0;
+
+ protected:
+  ~DiagnosticSink() = default;
+};
 
 }  // namespace sondrel::lint

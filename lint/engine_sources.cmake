@@ -11,9 +11,13 @@ set(SONDREL_LINT_ENGINE_SOURCES
   characters.cpp
   columns.cpp
   diagnostic.cpp
+  excerpt.cpp
+  finding.cpp
   json_output.cpp
   lint.cpp
   piece_check.cpp
   suggestions.cpp
-  text_output.cpp)
+  text_output.cpp
+  whole_report.cpp
+  wide_encoding.cpp)
 list(TRANSFORM SONDREL_LINT_ENGINE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

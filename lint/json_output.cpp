@@ -1,13 +1,21 @@
 #include "json_output.hpp"
 
 #include "catalogue.hpp"
+#include "excerpt.hpp"
 #include "unicode.hpp"
 
 namespace sondrel::lint {
 namespace {
 
-void append_escaped_ascii(std::string& out, unsigned char c) {
+// \u009b: a control character below U+0100 by its code.
+void append_unicode_escape(std::string& out, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\u00";
+  out += kHex[c >> 4];
+  out += kHex[c & 0xF];
+}
+
+void append_escaped_ascii(std::string& out, unsigned char c) {
   switch (c) {
     case '"':
       out += "\\\"";
@@ -27,23 +35,14 @@ void append_escaped_ascii(std::string& out, unsigned char c) {
     default:
       break;
   }
-  if (c < 0x20) {
-    out += "\\u00";
-    out += kHex[c >> 4];
-    out += kHex[c & 0xF];
+  if (c < 0x20 || c == 0x7F) {
+    append_unicode_escape(out, c);
   } else {
     out += static_cast<char>(c);
   }
 }
 
 std::string number(std::size_t value) { return std::to_string(value); }
-
-void append_diagnostic(std::string& out, const Diagnostic& d) {
-  out += "        {\"line\": " + number(d.line) + ", \"column\": " + number(d.column) +
-         ", \"end_column\": " + number(d.end_column) + ", \"severity\": " +
-         json_string(severity_name(d.severity)) + ", \"code\": " + json_string(code_name(d.code)) +
-         ",\n         \"message\": " + json_string(d.message) + ", \"command\": " + json_string(d.command) + "}";
-}
 
 void append_plan(std::string& out, const std::optional<std::vector<PlannedMessage>>& plan) {
   if (!plan) {
@@ -65,25 +64,6 @@ void append_plan(std::string& out, const std::optional<std::vector<PlannedMessag
   out += "      ]";
 }
 
-void append_report(std::string& out, const FileReport& report) {
-  out += "    {\n      \"file\": " + json_string(report.file) + ",\n      \"diagnostics\": ";
-  if (report.diagnostics.empty()) {
-    out += "[]";
-  } else {
-    out += "[\n";
-    for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
-      append_diagnostic(out, report.diagnostics[i]);
-      out += i + 1 < report.diagnostics.size() ? ",\n" : "\n";
-    }
-    out += "      ]";
-  }
-  if (report.plan_requested) {
-    out += ",\n      \"plan\": ";
-    append_plan(out, report.plan);
-  }
-  out += "\n    }";
-}
-
 std::string bound_json(std::int32_t value, unsigned base) {
   return "{\"value\": " + std::to_string(value) + ", \"text\": " + json_string(in_base(value, base)) + "}";
 }
@@ -94,37 +74,63 @@ std::string json_string(std::string_view text) {
   std::string out = "\"";
   while (!text.empty()) {
     const std::size_t valid = valid_utf8_length(text);
-    for (unsigned char c : text.substr(0, valid)) {
+    const std::string_view run = text.substr(0, valid);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const auto c = static_cast<unsigned char>(run[i]);
       if (c < 0x80) {
         append_escaped_ascii(out, c);
+      } else if (c == 0xC2 && static_cast<unsigned char>(run[i + 1]) < 0xA0) {
+        append_unicode_escape(out, static_cast<unsigned char>(run[i + 1]));  // a C1 control
+        ++i;
       } else {
         out += static_cast<char>(c);
       }
     }
     text.remove_prefix(valid);
     if (!text.empty()) {
-      out += "\xEF\xBF\xBD";  // U+FFFD for the byte that breaks UTF-8
+      // The byte that breaks UTF-8 as the text form shows it, \x9b, its
+      // backslash escaped for JSON.
+      static constexpr char kHex[] = "0123456789abcdef";
+      const auto byte = static_cast<unsigned char>(text.front());
+      out += "\\\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
       text.remove_prefix(1);
     }
   }
   return out + "\"";
 }
 
-std::string render_json(std::span<const FileReport> reports) {
-  std::string out = "{\n  \"files\": ";
-  if (reports.empty()) {
-    out += "[]";
-  } else {
-    out += "[\n";
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      append_report(out, reports[i]);
-      out += i + 1 < reports.size() ? ",\n" : "\n";
-    }
-    out += "  ]";
+void JsonReport::begin_file(std::string_view file) {
+  out_.write((files_++ == 0 ? "{\n  \"files\": [\n" : ",\n") + std::string("    {\n      \"file\": ") +
+             json_string(file) + ",\n      \"diagnostics\": ");
+  file_diagnostics_ = 0;
+}
+
+void JsonReport::add(const Diagnostic& d) {
+  ++(d.severity == Severity::error ? errors_ : warnings_);
+  buffer_ = file_diagnostics_++ == 0 ? "[\n" : ",\n";
+  buffer_ += "        {\"line\": " + number(d.line) + ", \"column\": " + number(d.column) +
+             ", \"end_column\": " + number(d.end_column) + ", \"severity\": " +
+             json_string(severity_name(d.severity)) + ", \"code\": " + json_string(code_name(d.code)) +
+             ",\n         \"message\": " + json_string(d.message) + ", \"command\": " +
+             json_string(shown_excerpt(d.command)) + "}";
+  out_.write(buffer_);
+}
+
+void JsonReport::end_file(const FileOutcome& outcome) {
+  buffer_ = file_diagnostics_ == 0 ? "[]" : "\n      ]";
+  if (outcome.plan_requested) {
+    buffer_ += ",\n      \"plan\": ";
+    append_plan(buffer_, outcome.plan);
   }
-  out += ",\n  \"errors\": " + number(count_all(reports, Severity::error)) +
-         ",\n  \"warnings\": " + number(count_all(reports, Severity::warning)) + "\n}\n";
-  return out;
+  buffer_ += "\n    }";
+  out_.write(buffer_);
+}
+
+void JsonReport::finish() {
+  out_.write((files_ == 0 ? "{\n  \"files\": []" : "\n  ]") + std::string(",\n  \"errors\": ") + number(errors_) +
+             ",\n  \"warnings\": " + number(warnings_) + "\n}\n");
 }
 
 std::string catalogue_json() { return catalogue_json(command_rows()); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <expected>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,15 @@ namespace sondrel::lint {
 
 // The numbers of the existing files named as sbd_file_name names them for
 // `output_name` ("NAME.N.sbd", N in decimal without leading zeros) whose N
-// is `message_count` or more, in ascending order. A folder that cannot be
-// listed gives none.
-std::vector<std::size_t> leftover_sbd_numbers(const std::string& output_name, std::size_t message_count);
+// is `message_count` or more, in ascending order. Fails with why none
+// could be looked for: the name is empty or names a folder, or its folder
+// cannot be listed.
+std::expected<std::vector<std::size_t>, std::string> leftover_sbd_numbers(const std::string& output_name,
+                                                                          std::size_t message_count);
 
-// One warning for the file as a whole per leftover number.
-void add_leftover_warnings(FileReport& report, const std::string& output_name, std::size_t message_count,
-                           const std::vector<std::size_t>& numbers, bool werror);
+// The warnings for the file as a whole about what the search found: one
+// per leftover number, or the one that says why no file was looked for.
+std::vector<Diagnostic> leftover_warnings(const std::string& output_name, std::size_t message_count,
+                                          const std::expected<std::vector<std::size_t>, std::string>& numbers);
 
 }  // namespace sondrel::lint

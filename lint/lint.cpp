@@ -9,44 +9,76 @@
 #include "columns.hpp"
 #include "command_check.hpp"
 #include "command_file_lines.hpp"
+#include "excerpt.hpp"
 #include "piece_check.hpp"
 #include "unicode.hpp"
 #include "verdict.hpp"
+#include "wide_encoding.hpp"
 
 namespace sondrel::lint {
 namespace {
 
-Diagnostic diagnostic_of(std::size_t number, std::string_view line, std::string_view command, Finding finding) {
-  const std::size_t column = column_of(line, finding.begin);
-  const std::size_t end_column = std::max(column, column_of(line, finding.end));
-  return {finding.code, default_severity(finding.code), number,           column,
-          end_column,   std::move(finding.message),      std::string(command), std::string(line)};
+// Hands diagnostics to the sink, as errors under --werror, and counts them.
+class Reporter {
+ public:
+  Reporter(DiagnosticSink& sink, bool werror, FileOutcome& outcome) : sink_(sink), werror_(werror), outcome_(outcome) {}
+
+  void operator()(Diagnostic diagnostic) {
+    if (werror_) diagnostic.severity = Severity::error;
+    ++(diagnostic.severity == Severity::error ? outcome_.errors : outcome_.warnings);
+    sink_.add(diagnostic);
+  }
+
+ private:
+  DiagnosticSink& sink_;
+  bool werror_;
+  FileOutcome& outcome_;
+};
+
+std::string hex_byte(unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return {'0', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
 }
 
 // The whole file is refused when it is not UTF-8: the diagnostic points at
 // the first byte that breaks it, its column counted in bytes.
-Diagnostic not_utf8(std::string_view bytes, std::size_t offset) {
+Diagnostic not_utf8(std::string_view bytes, std::size_t offset, const std::optional<WideEncoding>& wide) {
   const std::string_view before = bytes.substr(0, offset);
   const std::size_t line = 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'));
   const std::size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const unsigned char byte = static_cast<unsigned char>(bytes[offset]);
   const std::size_t column = offset - line_start + 1;
   const std::size_t line_end = std::min(bytes.find('\n', offset), bytes.size());
   std::string_view text = bytes.substr(line_start, line_end - line_start);
   if (text.ends_with('\r')) text.remove_suffix(1);
-  return {Code::not_utf8, Severity::error, line, column, column + 1,
-          std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] +
-              " is not valid UTF-8 here: sondrel reads nothing of the file (stream did not contain valid UTF-8)",
-          {}, std::string(text)};
+  std::string message =
+      wide ? "the file is " + wide_encoding_name(*wide) + ", not UTF-8: sondrel reads nothing of it (stream did not "
+                 "contain valid UTF-8); convert it with " + conversion_command(*wide)
+           : "byte " + hex_byte(static_cast<unsigned char>(bytes[offset])) +
+                 " is not valid UTF-8 here: sondrel reads nothing of the file (stream did not contain valid UTF-8)";
+  return {Code::not_utf8, Severity::error, line, column, column + 1, std::move(message), {}, text};
 }
+
+// UTF-16 or UTF-32 text that happens to be valid UTF-8 (ASCII with NUL
+// bytes between): sondrel reads it, NULs and all.
+Diagnostic wide_text(std::string_view bytes, const WideEncoding& wide) {
+  std::string_view first_line = bytes.substr(0, bytes.find('\n'));
+  if (first_line.ends_with('\r')) first_line.remove_suffix(1);
+  return {Code::utf16_or_utf32, Severity::warning, 1, 1, 2,
+          "the file looks like " + wide_encoding_name(wide) +
+              ": sondrel reads it as UTF-8, with NUL bytes inside every command; convert it with " +
+              conversion_command(wide),
+          {}, first_line};
+}
+
+// A piece as a message quotes it: its start, every character visible.
+std::string shown_piece(std::string_view piece) { return visible_text(quoted_excerpt(piece)); }
 
 std::string quoted_pieces(std::string_view command) {
   std::string text;
   std::size_t count = 0;
   for_each_piece(command, [&](std::string_view piece, std::size_t) {
     ++count;
-    if (count <= 3) text += (count > 1 ? ", '" : "'") + visible_text(piece) + "'";
+    if (count <= 3) text += (count > 1 ? ", '" : "'") + shown_piece(piece) + "'";
     return true;
   });
   if (count > 3) text += ", ...";
@@ -56,10 +88,8 @@ std::string quoted_pieces(std::string_view command) {
 // Everything about one command line.
 class CommandLineCheck {
  public:
-  CommandLineCheck(const CommandFileLine& line, Findings& findings) : line_(line), findings_(findings) {
-    // An empty command (a line of white space) is placed at the line's start.
-    offset_ = line.command.empty() ? 0 : static_cast<std::size_t>(line.command.data() - line.line.data());
-  }
+  CommandLineCheck(const CommandFileLine& line, std::size_t offset, Findings& findings)
+      : line_(line), offset_(offset), findings_(findings) {}
 
   // Returns whether the interpreter accepted every piece.
   bool run() {
@@ -87,92 +117,88 @@ class CommandLineCheck {
 
  private:
   const CommandFileLine& line_;
-  Findings& findings_;
   std::size_t offset_;
+  Findings& findings_;
 };
 
-// Sorts `items` by `less`, keeping the order of those it holds equal (as
-// std::stable_sort does, without its temporary buffer).
-template <typename T, typename Less>
-void sort_keeping_ties(std::vector<T>& items, Less less) {
-  std::vector<std::size_t> order(items.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
-    if (less(items[a], items[b])) return true;
-    if (less(items[b], items[a])) return false;
-    return a < b;
-  });
-  std::vector<T> sorted;
-  sorted.reserve(items.size());
-  for (std::size_t i : order) sorted.push_back(std::move(items[i]));
-  items = std::move(sorted);
-}
+// Turns the findings of one line, by position, into diagnostics: columns
+// are counted on from the previous finding's, so a long line is walked
+// about once.
+class LineDiagnostics {
+ public:
+  explicit LineDiagnostics(const CommandFileLine& line) : line_(line) {}
 
-// Each diagnostic carries its line and command, so a long line with a
-// problem at every few characters would cost its length for each; past
-// this many findings a line's others are only counted.
-constexpr std::size_t kMostFindingsPerLine = 16;
-
-// Keeps the first kMostFindingsPerLine findings of a line by position, one
-// error among them when the line has any, and says on the last kept one
-// how many more there are.
-void keep_first_findings(Findings& findings) {
-  if (findings.size() <= kMostFindingsPerLine) return;
-  sort_keeping_ties(findings, [](const Finding& a, const Finding& b) { return a.begin < b.begin; });
-  const auto is_error = [](const Finding& f) { return default_severity(f.code) == Severity::error; };
-  const auto first_error = std::ranges::find_if(findings, is_error);
-  const std::size_t more = findings.size() - kMostFindingsPerLine;
-  if (first_error != findings.end() && first_error - findings.begin() >= static_cast<std::ptrdiff_t>(kMostFindingsPerLine)) {
-    findings[kMostFindingsPerLine - 1] = std::move(*first_error);
+  Diagnostic operator()(Finding& finding) {
+    const std::size_t begin = std::min(finding.begin, line_.line.size());
+    const std::size_t end = std::max(begin, std::min(finding.end, line_.line.size()));
+    if (begin < counted_to_) {
+      counted_to_ = 0;
+      column_ = 1;
+    }
+    column_ += characters_in(counted_to_, begin);
+    counted_to_ = begin;
+    const std::size_t end_column = column_ + characters_in(begin, end);
+    return {finding.code, default_severity(finding.code), line_.number, column_, end_column,
+            std::move(finding.message), line_.command, line_.line};
   }
-  findings.resize(kMostFindingsPerLine);
-  findings.back().message += " (and " + std::to_string(more) + " more problems on this line, not shown)";
-}
+
+ private:
+  std::size_t characters_in(std::size_t from, std::size_t to) const {
+    return column_of(line_.line.substr(from, to - from), to - from) - 1;
+  }
+
+  const CommandFileLine& line_;
+  std::size_t counted_to_ = 0;  // the byte offset at which column_ stands
+  std::size_t column_ = 1;
+};
 
 }  // namespace
 
-FileReport lint_text(std::string_view file, std::string_view bytes, const LintOptions& options) {
-  FileReport report;
-  report.file = std::string(file);
-  report.plan_requested = options.plan;
+FileOutcome lint_text(std::string_view bytes, const LintOptions& options, DiagnosticSink& sink) {
+  FileOutcome outcome;
+  outcome.plan_requested = options.plan;
+  Reporter report(sink, options.werror, outcome);
 
+  const std::optional<WideEncoding> wide = wide_encoding(bytes);
   const std::size_t valid = valid_utf8_length(bytes);
   if (valid != bytes.size()) {
-    report.diagnostics.push_back(not_utf8(bytes, valid));
-  } else {
-    BatchPlan plan(options.plan);
-    Findings findings;
-    for_each_command_file_line(bytes, [&](const CommandFileLine& line) {
-      findings.clear();
-      if (!line.is_command) {
-        if (!line.line.empty() && line.line.front() == '=') {
-          findings.push_back({Code::equals_comment, 0, 1,
-                              "a line beginning with '=' is a comment here, but sondrel -n sends it to the float as a "
-                              "command"});
-        }
-      } else {
-        const bool accepted = CommandLineCheck(line, findings).run();
-        plan.add(line.number, line.line, line.command, accepted);
+    report(not_utf8(bytes, valid, wide));
+    return outcome;
+  }
+  if (wide) report(wide_text(bytes, *wide));
+
+  BatchPlan plan(options.plan);
+  Findings findings;
+  bool any_command = false;
+  for_each_command_file_line(bytes, [&](const CommandFileLine& line) {
+    findings.clear();
+    if (!line.is_command) {
+      if (!line.line.empty() && line.line.front() == '=') {
+        findings.push_back({Code::equals_comment, 0, 1,
+                            "a line beginning with '=' is a comment here, but sondrel -n sends it to the float as a "
+                            "command"});
       }
-      keep_first_findings(findings);
-      for (Finding& finding : findings) {
-        report.diagnostics.push_back(diagnostic_of(line.number, line.line, line.command, std::move(finding)));
-      }
-      return true;
-    });
-    for (BatchPlan::LineFinding& found : plan.finish()) {
-      report.diagnostics.push_back(diagnostic_of(found.number, found.line, found.command, std::move(found.finding)));
+    } else {
+      any_command = true;
+      // An empty command (a line of white space) is placed at the line's start.
+      const std::size_t offset =
+          line.command.empty() ? 0 : static_cast<std::size_t>(line.command.data() - line.line.data());
+      const bool accepted = CommandLineCheck(line, offset, findings).run();
+      if (auto refused = plan.add(line.number, line.command, offset, accepted)) findings.push_back(std::move(*refused));
     }
-    report.message_count = plan.message_count();
-    if (options.plan) report.plan = plan.take_plan();
-    sort_keeping_ties(report.diagnostics, [](const Diagnostic& a, const Diagnostic& b) {
-      return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+    if (findings.size() == 0) return true;
+    LineDiagnostics diagnostic_of(line);
+    for (Finding& finding : findings.shown()) report(diagnostic_of(finding));
+    return true;
+  });
+  plan.finish();
+  if (!any_command) {
+    report({Code::no_command, Severity::warning, 0, 0, 0,
+            "the file holds no command: sondrel would write no SBD file", {}, {}});
   }
-  if (options.werror) {
-    for (Diagnostic& diagnostic : report.diagnostics) diagnostic.severity = Severity::error;
-  }
-  return report;
+  outcome.message_count = plan.message_count();
+  if (options.plan) outcome.plan = plan.take_plan();
+  return outcome;
 }
 
 }  // namespace sondrel::lint

@@ -1,7 +1,8 @@
 // The linter's engine: every problem of a command file, found with the
 // checked road's own reading, the float's interpreter and the encoder's
 // batching. It prints nothing, throws nothing and touches no file: front
-// ends hand it a file's bytes and render the report it returns.
+// ends hand it a file's bytes and a sink that takes each diagnostic as the
+// line it belongs to is linted.
 #pragma once
 
 #include <string_view>
@@ -15,10 +16,13 @@ struct LintOptions {
   bool werror = false;  // report warnings as errors
 };
 
-// Lints one command file's raw bytes (as read from disk) under the display
-// name `file`. The report has an error exactly when `sondrel FILE` would
-// end with status 1 for a file of these bytes. Not re-entrant: it runs the
-// interpreter.
-FileReport lint_text(std::string_view file, std::string_view bytes, const LintOptions& options);
+// Lints one command file's raw bytes (as read from disk) and hands each
+// diagnostic to `sink`, in file order: by line, and by column within a
+// line; a diagnostic about the file as a whole comes last. The outcome
+// has an error exactly when `sondrel FILE` would end with status 1 for a
+// file of these bytes. Besides the plan, memory does not grow with the
+// file: each line's findings are handed on before the next line is read.
+// Not re-entrant: it runs the interpreter.
+FileOutcome lint_text(std::string_view bytes, const LintOptions& options, DiagnosticSink& sink);
 
 }  // namespace sondrel::lint

@@ -1,5 +1,8 @@
 // sondrel-lint: every problem of every command file in one run, each with
 // its line, column and reason; the catalogue of commands as a reference.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "leftover_sbd_files.hpp"
 #include "lint.hpp"
 #include "lint_options.hpp"
+#include "out_of_memory.hpp"
 #include "standard_streams.hpp"
 #include "stdout_buffer.hpp"
 #include "styling.hpp"
@@ -20,7 +24,19 @@
 namespace sondrel::lint {
 namespace {
 
+constexpr std::string_view kProgram = "sondrel-lint";
 constexpr std::string_view kStandardInput = "-";
+
+// The report goes to standard output as it is rendered, through its one
+// buffer.
+class StandardOutput final : public ReportOutput {
+ public:
+  void write(std::string_view text) override { write_stdout(text); }
+};
+
+void report_problem(std::string_view what, std::string_view problem) {
+  write_stderr(std::string(kProgram) + ": " + control_escaped(what) + ": " + std::string(problem) + "\n");
+}
 
 int list_commands(const Options& options) {
   std::vector<CommandRow> rows;
@@ -29,7 +45,8 @@ int list_commands(const Options& options) {
   } else if (const CommandRow* row = find_command(*options.commands)) {
     rows.push_back(*row);
   } else {
-    write_stderr("sondrel-lint: no command '" + control_escaped(*options.commands) + "'" + suggestion_text(*options.commands) + "\n");
+    write_stderr(std::string(kProgram) + ": no command '" + control_escaped(*options.commands) + "'" +
+                 suggestion_text(*options.commands) + "\n");
     return kExitUsage;
   }
   if (options.format == Format::json) {
@@ -40,44 +57,76 @@ int list_commands(const Options& options) {
   return kExitSuccess;
 }
 
-int lint_files(const Options& options) {
-  const LintOptions lint_options{options.plan, options.werror};
-  const bool colour = options.colour && styling_active();
-  std::vector<FileReport> reports;  // kept for the JSON document only
-  bool unreadable = false;
-  bool any_error = false;
-  for (const std::string& file : options.files) {
+class FileLinter {
+ public:
+  FileLinter(const Options& options, ReportRenderer& renderer, bool standard_input_open)
+      : options_(options), renderer_(renderer), standard_input_open_(standard_input_open) {}
+
+  // Lints `file` into the report; false when it cannot be read.
+  bool lint(const std::string& file) {
     const bool standard_input = file == kStandardInput;
-    auto bytes = read_whole_file(standard_input ? "/dev/stdin" : file);
+    if (standard_input && !standard_input_open_) {
+      report_problem(file, "standard input is closed");
+      return false;
+    }
+    auto bytes = standard_input ? read_whole_descriptor(STDIN_FILENO) : read_whole_file(file);
     if (!bytes) {
-      write_stderr("sondrel-lint: " + control_escaped(file) + ": " + bytes.error().error.text() + "\n");
-      unreadable = true;
-      continue;
+      report_problem(file, bytes.error().error.text());
+      return false;
     }
-    FileReport report = lint_text(standard_input ? "<stdin>" : file, *bytes, lint_options);
-    if (options.output_name && report.message_count) {
-      add_leftover_warnings(report, *options.output_name, *report.message_count,
-                            leftover_sbd_numbers(*options.output_name, *report.message_count), options.werror);
+    renderer_.begin_file(standard_input ? "<stdin>" : file);
+    const FileOutcome outcome = lint_text(*bytes, {options_.plan, options_.werror}, renderer_);
+    any_error_ = any_error_ || outcome.has_error();
+    if (options_.output_name && outcome.message_count) {
+      const auto numbers = leftover_sbd_numbers(*options_.output_name, *outcome.message_count);
+      for (Diagnostic& warning : leftover_warnings(*options_.output_name, *outcome.message_count, numbers)) {
+        if (options_.werror) warning.severity = Severity::error;
+        any_error_ = any_error_ || warning.severity == Severity::error;
+        renderer_.add(warning);
+      }
     }
-    any_error = any_error || report.has_error();
-    if (options.format == Format::json) {
-      reports.push_back(std::move(report));
-    } else {
-      write_stdout(render_text(report, colour));
-    }
+    renderer_.end_file(outcome);
+    return true;
   }
-  if (options.format == Format::json) write_stdout(render_json(reports));
+
+  bool any_error() const { return any_error_; }
+
+ private:
+  const Options& options_;
+  ReportRenderer& renderer_;
+  bool standard_input_open_;
+  bool any_error_ = false;
+};
+
+int lint_files(const Options& options, bool standard_input_open) {
+  StandardOutput out;
+  TextReport text(out, options.colour && styling_active());
+  JsonReport json(out);
+  ReportRenderer& renderer = options.format == Format::json ? static_cast<ReportRenderer&>(json) : text;
+  FileLinter linter(options, renderer, standard_input_open);
+  bool unreadable = false;
+  for (const std::string& file : options.files) unreadable = !linter.lint(file) || unreadable;
+  renderer.finish();
   if (unreadable) return kExitUsage;
-  return any_error ? kExitFailure : kExitSuccess;
+  return linter.any_error() ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
 }  // namespace sondrel::lint
 
 int main(int argc, char** argv) {
+  // Looked at before any file is opened, which could take descriptor 0.
+  const bool standard_input_open = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
   sondrel::buffer_stdout();
-  auto options = sondrel::lint::parse_lint_command_line(argc, argv);
-  if (!options) return sondrel::finish_run(options.error());
-  if (options->commands) return sondrel::finish_run(sondrel::lint::list_commands(*options));
-  return sondrel::finish_run(sondrel::lint::lint_files(*options));
+  using sondrel::lint::kExitUsage;
+  return sondrel::finish_run(
+      sondrel::run_reporting_exhaustion(
+          [&] {
+            auto options = sondrel::lint::parse_lint_command_line(argc, argv);
+            if (!options) return options.error();
+            if (options->commands) return sondrel::lint::list_commands(*options);
+            return sondrel::lint::lint_files(*options, standard_input_open);
+          },
+          "sondrel-lint: out of memory\n", kExitUsage),
+      sondrel::lint::kProgram, kExitUsage);
 }

@@ -7,14 +7,13 @@
 #include "catalogue.hpp"
 #include "characters.hpp"
 #include "dependencies/cli.h"
+#include "excerpt.hpp"
 #include "interpreter_output.hpp"
 #include "suggestions.hpp"
 #include "unicode.hpp"
 
 namespace sondrel::lint {
 namespace {
-
-constexpr std::size_t kQuoteLimit = 24;  // characters of ignored text shown in a message
 
 // Reads the record of one piece and turns it into findings. Offsets in the
 // record count from the piece's first byte; findings count from the line's.
@@ -69,7 +68,9 @@ class RecordReader {
         break;
       case CLI_PARSE_MISSING_VALUE:
         add(Code::missing_value, record_.position, record_.position,
-            owner() + "'s " + std::string(field_name()) + " is missing: " + takes_values());
+            row().admits_no_value(field_index())
+                ? owner() + "'s " + std::string(field_name()) + " is missing, but " + admits_nothing()
+                : owner() + "'s " + std::string(field_name()) + " is missing: " + takes_values());
         break;
       case CLI_PARSE_LINE_ENDS_EARLY:
         add(Code::line_ends_early, record_.position, record_.position + 1,
@@ -103,7 +104,7 @@ class RecordReader {
     return end == std::string_view::npos ? piece_.size() : end;
   }
   std::string_view word(std::size_t at) const { return piece_.substr(at, word_end(at) - at); }
-  std::string shown_word() const { return visible_text(word(0)); }
+  std::string shown_word() const { return visible_text(quoted_excerpt(word(0))); }
 
   std::string_view field_text(std::size_t index) const {
     const cli_field_record_t& field = record_.fields[index];
@@ -113,7 +114,7 @@ class RecordReader {
   // How a value appears in a message: as typed, with its reading when that
   // differs (always in hexadecimal).
   std::string value_text(std::size_t index) const {
-    const std::string typed(field_text(index));
+    const std::string typed = quoted_excerpt(field_text(index));
     const std::int32_t value = record_.fields[index].value;
     if (row().base == 16) return typed + " (hexadecimal) = " + std::to_string(value);
     if (std::to_string(value) != typed) return typed + " (read as " + std::to_string(value) + ")";
@@ -166,8 +167,22 @@ class RecordReader {
     add(Code::not_a_digit, at, next, std::move(message));
   }
 
+  // "ICF takes no value: ..." for a command whose bounds admit none.
+  std::string admits_nothing() const {
+    const std::size_t index = field_index();
+    return owner() + " takes no value: its bounds " + in_base(row().minimum[index], row().base) + ".." +
+           in_base(row().maximum[index], row().base) + " admit none, so the float refuses " + owner() +
+           " with any value and without one";
+  }
+
   void out_of_bounds() {
     const std::size_t index = field_index();
+    if (row().admits_no_value(index)) {
+      const cli_field_record_t& field = record_.fields[index];
+      add(record_.kind == CLI_PARSE_BELOW_MIN ? Code::below_minimum : Code::above_maximum, field.start, field.end,
+          admits_nothing());
+      return;
+    }
     const bool below = record_.kind == CLI_PARSE_BELOW_MIN;
     const std::int32_t bound = below ? row().minimum[index] : row().maximum[index];
     const cli_field_record_t& field = record_.fields[index];
@@ -188,7 +203,7 @@ class RecordReader {
         if (field.start == field.end) break;
         add(Code::value_dropped, field.start, field.end,
             owner() + " takes " + (command.values == 0 ? std::string("no value") : "only " + takes_count()) +
-                ": the float drops " + std::string(field_text(index)));
+                ": the float drops " + quoted_excerpt(field_text(index)));
         ignored_from = field.end;
         break;
       }
@@ -231,18 +246,18 @@ class RecordReader {
     }
     if (as_read > 0xFFFFFFFFu) {
       add(Code::value_wraps, field.start, field.end,
-          "value " + std::string(text) + " does not fit in 32 bits: the float keeps its low 32 bits and reads " +
+          "value " + quoted_excerpt(text) + " does not fit in 32 bits: the float keeps its low 32 bits and reads " +
               std::to_string(field.value));
     }
     if (inner_sign) {
       add(Code::sign_inside_value, field.start, field.end,
-          "a '-' inside " + std::string(text) + " makes the whole value negative: the float reads " +
+          "a '-' inside " + quoted_excerpt(text) + " makes the whole value negative: the float reads " +
               std::to_string(field.value));
     }
     if (base == 16 && decimal_digits_only && as_decimal != as_read) {
       add(Code::hex_reads_decimal_digits, field.start, field.end,
           owner() + " reads its " + std::string(value_name(index, row().values)) + " in hexadecimal: " +
-              std::string(text) + " (hexadecimal) = " + std::to_string(field.value));
+              quoted_excerpt(text) + " (hexadecimal) = " + std::to_string(field.value));
     }
   }
 
@@ -256,8 +271,7 @@ class RecordReader {
     std::string message = after_cr ? "a carriage return ends the command for the float"
                                    : "the float reads nothing after " + owner() + "'s " + last_read_name();
     if (std::ranges::none_of(ignored, [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
-      message += ": '" + std::string(ignored.substr(0, kQuoteLimit)) + (ignored.size() > kQuoteLimit ? "...'" : "'") +
-                 " is ignored";
+      message += ": '" + quoted_excerpt(ignored) + "' is ignored";
     } else {
       message += ": the rest of the command is ignored";
     }

@@ -1,6 +1,7 @@
 #include "suggestions.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -15,10 +16,15 @@ constexpr std::size_t kMostSuggestions = 3;
 // three characters, where two would leave a single letter in common.
 std::size_t most_edits(std::size_t length) { return length <= 3 ? 1 : 2; }
 
+// A word far longer than any mnemonic is no typing slip.
+constexpr std::size_t kLongestWord = 5;
+
 // Insertions, deletions, substitutions and swaps of two neighbours that
-// turn `a` into `b` (optimal string alignment).
+// turn `a` into `b` (optimal string alignment), both of at most
+// kLongestWord characters; the table lives on the stack, as this runs for
+// every row of the command table.
 std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  std::array<std::array<std::size_t, kLongestWord + 1>, kLongestWord + 1> d{};
   for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
   for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -33,8 +39,7 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string suggestion_text(std::string_view word) {
-  // A word far longer than any mnemonic is no typing slip.
-  if (word.empty() || word.size() > 5) return {};
+  if (word.empty() || word.size() > kLongestWord) return {};
   std::string upper(word);
   std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
 
@@ -46,6 +51,7 @@ std::string suggestion_text(std::string_view word) {
   std::vector<Candidate> candidates;
   std::size_t closest = most_edits(upper.size());
   for (const CommandRow& row : command_rows()) {
+    if (row.mnemonic.size() > kLongestWord) continue;
     const std::size_t distance = edit_distance(upper, row.mnemonic);
     if (distance > closest) continue;
     if (distance < closest) candidates.clear();

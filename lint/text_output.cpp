@@ -5,30 +5,16 @@
 
 #include "byte_escape.hpp"
 #include "characters.hpp"
+#include "columns.hpp"
+#include "excerpt.hpp"
 #include "styling.hpp"
 
 namespace sondrel::lint {
 namespace {
 
-void append_diagnostic(std::string& out, const FileReport& report, const Diagnostic& d, bool colour,
-                       std::string_view source_line) {
-  // A file name is shown, never obeyed: its control characters are escaped.
-  std::string where = control_escaped(report.file) + ":";
-  if (d.line > 0) where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
-  const bool error = d.severity == Severity::error;
-  out += styled(where, Style::bold, colour) + " " +
-         styled(std::string(severity_name(d.severity)) + ":", error ? Style::red : Style::yellow, colour) + " " +
-         d.message + " [" + std::string(code_name(d.code)) + "]\n";
-  if (d.line == 0) return;
-  out += visible_text(source_line) + "\n";
-  std::string caret(d.column - 1, ' ');
-  caret += '^';
-  if (d.end_column > d.column + 1) caret.append(d.end_column - d.column - 1, '~');
-  out += styled(caret, Style::green, colour) + "\n";
-}
-
 std::string range_text(const CommandRow& row, std::size_t value) {
   if (!row.range_checked) return "not checked";
+  if (row.admits_no_value(value)) return "none (" + in_base(row.minimum[value], row.base) + ".." + in_base(row.maximum[value], row.base) + ")";
   std::string text = in_base(row.minimum[value], row.base) + ".." + in_base(row.maximum[value], row.base);
   if (row.base == 16) {
     text += " (" + in_base(row.minimum[value], 10) + ".." + in_base(row.maximum[value], 10) + ")";
@@ -62,22 +48,51 @@ std::string line_list(const std::vector<std::size_t>& lines) {
   return text;
 }
 
-std::string render_text(const FileReport& report, bool colour) {
-  std::string out;
-  for (const Diagnostic& d : report.diagnostics) append_diagnostic(out, report, d, colour, d.line_text);
-  if (report.plan_requested) {
-    const std::string lead = styled(control_escaped(report.file) + ":", Style::bold, colour) + " ";
-    if (!report.plan) {
-      out += lead + "no SBD message: the file has an error that stops the batching\n";
-    } else if (report.plan->empty()) {
-      out += lead + "no SBD message: the file holds no command\n";
-    }
-    for (const PlannedMessage& message : report.plan.value_or(std::vector<PlannedMessage>{})) {
-      out += lead + "SBD message " + std::to_string(message.index) + ": " + line_list(message.lines) + ", " +
-             std::to_string(message.bytes) + " of 270 bytes\n";
+void TextReport::begin_file(std::string_view file) {
+  // A file name is shown, never obeyed: its control characters are escaped.
+  file_ = control_escaped(file);
+}
+
+void TextReport::add(const Diagnostic& d) {
+  buffer_.clear();
+  std::string where = file_ + ":";
+  if (d.line > 0) where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
+  const bool error = d.severity == Severity::error;
+  buffer_ += styled(where, Style::bold, colour_) + " " +
+             styled(std::string(severity_name(d.severity)) + ":", error ? Style::red : Style::yellow, colour_) + " " +
+             d.message + " [" + std::string(code_name(d.code)) + "]\n";
+  if (d.line > 0) {
+    const LineWindow window = line_window(d.line_text, d.column);
+    const std::string_view cut = "...";
+    if (window.cut_before) buffer_ += cut;
+    buffer_ += visible_text(window.text);
+    if (window.cut_after) buffer_ += cut;
+    buffer_ += '\n';
+    const std::size_t last_column = window.first_column + (column_of(window.text, window.text.size()) - 1);
+    std::string caret((window.cut_before ? cut.size() : 0) + (d.column - window.first_column), ' ');
+    caret += '^';
+    const std::size_t end_column = std::min(d.end_column, last_column);
+    if (end_column > d.column + 1) caret.append(end_column - d.column - 1, '~');
+    buffer_ += styled(caret, Style::green, colour_) + "\n";
+  }
+  out_.write(buffer_);
+}
+
+void TextReport::end_file(const FileOutcome& outcome) {
+  if (!outcome.plan_requested) return;
+  buffer_.clear();
+  const std::string lead = styled(file_ + ":", Style::bold, colour_) + " ";
+  if (!outcome.plan) {
+    buffer_ += lead + "no SBD message: the file has an error that stops the batching\n";
+  } else if (outcome.plan->empty()) {
+    buffer_ += lead + "no SBD message: the file holds no command\n";
+  } else {
+    for (const PlannedMessage& message : *outcome.plan) {
+      buffer_ += lead + "SBD message " + std::to_string(message.index) + ": " + line_list(message.lines) + ", " +
+                 std::to_string(message.bytes) + " of 270 bytes\n";
     }
   }
-  return out;
+  out_.write(buffer_);
 }
 
 std::string catalogue_table(std::span<const CommandRow> rows) {

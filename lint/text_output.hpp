@@ -3,18 +3,36 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "catalogue.hpp"
 #include "diagnostic.hpp"
+#include "report_output.hpp"
 
 namespace sondrel::lint {
 
-// For each diagnostic "FILE:LINE:COL: error: message [code]" (no LINE:COL
-// for the file as a whole), then the line as read and a caret line under
-// the characters concerned; then, when the report holds a plan, one line
-// per SBD message. With `colour`: the position bold, "error" red,
+// The text form of reports, written as the diagnostics come: for each
+// diagnostic "FILE:LINE:COL: error: message [code]" (no LINE:COL for the
+// file as a whole), then the line as read (of a long line, the part around
+// the column, with "..." where it is cut) and a caret line under the
+// characters concerned; at the end of a file whose plan was asked for, one
+// line per SBD message. With `colour`: the position bold, "error" red,
 // "warning" yellow, the caret line green.
-std::string render_text(const FileReport& report, bool colour);
+class TextReport final : public ReportRenderer {
+ public:
+  TextReport(ReportOutput& out, bool colour) : out_(out), colour_(colour) {}
+
+  void begin_file(std::string_view file) override;
+  void add(const Diagnostic& diagnostic) override;
+  void end_file(const FileOutcome& outcome) override;
+  void finish() override {}
+
+ private:
+  ReportOutput& out_;
+  bool colour_;
+  std::string file_;    // the display name, escaped
+  std::string buffer_;  // one diagnostic's text, reused
+};
 
 // "lines 3-5, 7": line numbers with runs joined.
 std::string line_list(const std::vector<std::size_t>& lines);

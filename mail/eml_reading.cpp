@@ -54,7 +54,9 @@ Part part_of(std::span<const std::string_view> lines) {
   for (; i < lines.size() && !lines[i].empty(); ++i) {
     const std::string_view line = lines[i];
     if ((line.front() == ' ' || line.front() == '\t') && !part.headers.empty()) {
-      part.headers.back().second += " " + std::string(trimmed(line));
+      std::string& value = part.headers.back().second;
+      if (!value.empty()) value += ' ';
+      value += trimmed(line);
       continue;
     }
     const std::size_t colon = line.find(':');

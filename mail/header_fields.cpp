@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 #include "byte_escape.hpp"
 
 namespace sondrel::mail {
@@ -22,9 +24,9 @@ std::string character_name(std::string_view text, std::size_t at) {
     default:
       break;
   }
-  if (byte < 0x20 || byte == 0x7F) return "the control character " + escaped(text.substr(at, 1));
-  if (byte >= 0x80) return "the byte " + escaped(text.substr(at, 1)) + ", which is not ASCII";
-  return "'" + std::string(1, static_cast<char>(byte)) + "'";
+  if (byte < 0x20 || byte == 0x7F) return fmt::format("the control character {}", escaped(text.substr(at, 1)));
+  if (byte >= 0x80) return fmt::format("the byte {}, which is not ASCII", escaped(text.substr(at, 1)));
+  return fmt::format("'{}'", static_cast<char>(byte));
 }
 
 std::string at_position(std::string_view text, std::size_t at) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 #include "byte_escape.hpp"
 
 namespace sondrel::mail {
@@ -29,8 +31,8 @@ char luhn_check_digit(std::string_view digits) {
 std::optional<std::string> modem_id_fault(std::string_view id) {
   const auto not_digit = std::ranges::find_if(id, [](char c) { return !is_digit(c); });
   if (not_digit != id.end()) {
-    return "'" + control_escaped(std::string_view(&*not_digit, 1)) + "' at position " +
-           std::to_string(not_digit - id.begin() + 1) + " is not a decimal digit";
+    return fmt::format("'{}' at position {} is not a decimal digit", control_escaped(std::string_view(&*not_digit, 1)),
+                       not_digit - id.begin() + 1);
   }
   if (id.size() != kModemIdDigits) {
     return "a modem ID has " + std::to_string(kModemIdDigits) + " digits, this one has " + std::to_string(id.size());

@@ -4,6 +4,7 @@
 #include "lib.hpp"
 #include "lint.hpp"
 #include "process_file.hpp"
+#include "report_output.hpp"
 #include "text_output.hpp"
 #include "unicode.hpp"
 
@@ -51,10 +52,14 @@ std::expected<PackedFile, std::string> pack_command_file(std::string_view file, 
     if (valid_utf8_length(bytes) != bytes.size()) return std::unexpected("stream did not contain valid UTF-8");
     return pack(trevane::unchecked_command_lines(bytes), true);
   }
-  const lint::FileReport report = lint::lint_text(file, bytes, {});
-  if (report.has_error()) return std::unexpected(lint::render_text(report, colour));
+  lint::StringOutput report;
+  lint::TextReport renderer(report, colour);
+  renderer.begin_file(file);
+  const lint::FileOutcome outcome = lint::lint_text(bytes, {}, renderer);
+  renderer.end_file(outcome);
+  if (outcome.has_error()) return std::unexpected(report.take());
   auto packed = pack(command_lines(bytes), false);
-  if (packed && !report.diagnostics.empty()) packed->warnings = lint::render_text(report, colour);
+  if (packed && outcome.warnings > 0) packed->warnings = report.take();
   return packed;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <fmt/core.h>
+
 #include "byte_escape.hpp"
 #include "floats_file.hpp"
 #include "header_fields.hpp"
@@ -69,8 +71,8 @@ std::expected<std::vector<Recipient>, RunError> recipients_of(const MailOptions&
   }
   for (const std::string& modem : options.modems) {
     if (auto fault = modem_id_fault(modem)) {
-      return std::unexpected(configuration_error("'" + control_escaped(modem) + "' is not a modem ID: " + *fault +
-                                                 "; check it against the float's records"));
+      return std::unexpected(configuration_error(fmt::format(
+          "'{}' is not a modem ID: {}; check it against the float's records", control_escaped(modem), *fault)));
     }
     recipients.push_back({"-", modem, {}});
   }

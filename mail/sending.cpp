@@ -135,7 +135,7 @@ int send_mails(const RunSettings& settings, const MailOptions& options, const st
   if (settings.password_command) {
     auto password = run_password_command(*settings.password_command);
     if (!password) {
-      report_error(password.error() + "; nothing was sent");
+      report_error("nothing was sent: " + password.error());
       return kExitUsage;
     }
     smtp.password = std::move(*password);

@@ -38,7 +38,7 @@ size_t read_mail(char* buffer, size_t size, size_t count, void* user) {
   const std::size_t room = size * count;
   const std::size_t left = state->mail.size() - state->sent;
   const std::size_t take = std::min(room, left);
-  std::memcpy(buffer, state->mail.data() + state->sent, take);
+  if (take > 0) std::memcpy(buffer, state->mail.data() + state->sent, take);
   state->sent += take;
   // libcurl stops asking once it has the mail's size.
   if (state->sent == state->mail.size()) state->all_data_handed_over = true;

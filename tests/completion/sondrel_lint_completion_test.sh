@@ -13,6 +13,15 @@ expect "sondrel-lint --format j" $'json'
 expect "sondrel-lint mis" $'mission.txt'
 expect "sondrel-lint -o " $'mission.txt\nnotes.txt\nsent'
 expect "sondrel-lint --commands mi" $'MIC\nMID\nMIS'
+# A value after "=": bash splits "--format=j" into "--format", "=" and "j"
+# while COMP_WORDBREAKS holds "=", and keeps one word otherwise.
+expect "sondrel-lint --format = j" $'json'
+expect "sondrel-lint --format =" $'json\ntext'
+expect "sondrel-lint --commands = MI" $'MIC\nMID\nMIS'
+expect "sondrel-lint --plan --commands = mi" $'MIC\nMID\nMIS'
+expect "sondrel-lint --output = mis" $'mission.txt'
+expect "sondrel-lint --format=j" $'--format=json'
+expect "sondrel-lint --commands=MI" $'--commands=MIC\n--commands=MID\n--commands=MIS'
 expect "sondrel-lint --help " ""
 
 finish

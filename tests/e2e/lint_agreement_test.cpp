@@ -1,17 +1,21 @@
 // The linter's verdict agrees with the checked road's: for every file, the
 // real sondrel and the real sondrel-lint are run on the same bytes, and
-// sondrel-lint reports an error exactly when sondrel ends with status 1.
+// sondrel-lint reports an error exactly when sondrel ends with status 1;
+// when sondrel writes SBD files, they are the messages the plan shows.
 // The files are edge cases, then random mixtures of commands the float
 // accepts, refuses, or accepts with a warning, lines the encoder refuses,
 // comments, white space of every kind, line ends and stray bytes.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "command_of_each_line.hpp"
 #include "e2e.hpp"
 
 namespace {
@@ -62,7 +66,66 @@ std::vector<std::string> edge_files() {
   for (int i = 0; i < 60; ++i) many += "PTO 2 36000\n";
   files.push_back(many);
   files.push_back(many + "MPS 7\n");
+  // Indented commands: the batches are cut by the trimmed commands' length.
+  std::string indented;
+  for (int i = 0; i < 60; ++i) indented += "    MIS 1 500\n";
+  files.push_back(indented);
+  // The encoder's error comes after twenty warnings on its line.
+  std::string crowded = "MSN 42 43 ";
+  for (int i = 0; i < 9; ++i) crowded += "\t\x01";
+  files.push_back(crowded + "\xC3\xA9\n");
   return files;
+}
+
+// The plan's messages from the text form: for each, the lines of its
+// commands and its size.
+struct PlannedMessage {
+  std::vector<std::size_t> lines;
+  std::size_t bytes = 0;
+};
+
+std::vector<PlannedMessage> plan_of(const std::string& out) {
+  std::vector<PlannedMessage> plan;
+  const std::string mark = ": SBD message ";
+  for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+    std::istringstream line(out.substr(out.find(": ", at + mark.size()) + 2, out.find('\n', at) - at));
+    PlannedMessage message;
+    std::string word;
+    line >> word;  // "line" or "lines"
+    while (line >> word) {
+      if (word == "of") break;
+      const bool last = word.back() != ',';
+      if (!last) word.pop_back();
+      if (last) {
+        message.bytes = std::stoul(word);
+        continue;
+      }
+      const std::size_t dash = word.find('-');
+      const std::size_t first = std::stoul(word.substr(0, dash));
+      const std::size_t end = dash == std::string::npos ? first : std::stoul(word.substr(dash + 1));
+      for (std::size_t n = first; n <= end; ++n) message.lines.push_back(n);
+    }
+    plan.push_back(message);
+  }
+  return plan;
+}
+
+// Each SBD file sondrel wrote is the message the plan names: its size, and
+// a payload that is the planned lines' commands joined by ';'.
+void expect_plan_matches_files(const std::string& content, const std::string& lint_out, const TempDir& dir,
+                               const std::string& label) {
+  const std::vector<std::string> commands_by_line = command_of_each_line(content);
+  const std::vector<PlannedMessage> plan = plan_of(lint_out);
+  std::size_t written = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) written += entry.path().extension() == ".sbd";
+  ASSERT_EQ(written, plan.size()) << label << "\n" << lint_out;
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const std::string message = read_file(dir / ("out." + std::to_string(i) + ".sbd"));
+    EXPECT_EQ(message.size(), plan[i].bytes) << label << " message " << i;
+    std::string payload;
+    for (std::size_t line : plan[i].lines) payload += (payload.empty() ? "" : ";") + commands_by_line.at(line);
+    EXPECT_EQ(message.substr(3, message.size() - 7), payload) << label << " message " << i;
+  }
 }
 
 void expect_agreement(const std::string& content, const std::string& label) {
@@ -70,12 +133,13 @@ void expect_agreement(const std::string& content, const std::string& label) {
   const auto file = dir / "commands.txt";
   write_file(file, content);
   const ProgramRun checked = sondrel({file.string(), (dir / "out").string()});
-  const ProgramRun linted = sondrel_lint({file.string()});
+  const ProgramRun linted = sondrel_lint({"--plan", file.string()});
   ASSERT_TRUE(checked.status == 0 || checked.status == 1) << label << "\n" << checked.err;
   ASSERT_TRUE(linted.status == 0 || linted.status == 1) << label << "\n" << linted.err;
   EXPECT_EQ(linted.status, checked.status) << label << "\nsondrel: " << checked.err << "\nsondrel-lint:\n" << linted.out;
   // The interpreter's own report never reaches the linter's output.
   EXPECT_EQ(linted.out.find('\r'), std::string::npos) << label;
+  if (checked.status == 0) expect_plan_matches_files(content, linted.out, dir, label);
 }
 
 std::string escaped(const std::string& content) {

@@ -1,7 +1,9 @@
 // sondrel-lint as a program: exit statuses, standard input, several files,
 // --werror, -o, --commands and colour.
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ TEST(LintProgram, ExitStatusSaysWhetherAnyFileHasAnError) {
   EXPECT_EQ(sondrel_lint({(dir / "warned.txt").string()}).status, 0);
   EXPECT_EQ(sondrel_lint({"--werror", (dir / "warned.txt").string()}).status, 1);
   EXPECT_EQ(sondrel_lint({(dir / "good.txt").string(), (dir / "bad.txt").string()}).status, 1);
+  EXPECT_EQ(sondrel_lint({(dir / "bad.txt").string(), (dir / "good.txt").string()}).status, 1);
 
   // A file that cannot be read is reported, the others are still linted,
   // and the run ends with 2.
@@ -60,16 +63,92 @@ TEST(LintProgram, ReadsStandardInput) {
             "    ^\n");
 }
 
-TEST(LintProgram, UsageErrors) {
-  expect_usage_error(sondrel_lint({}), 2, "The following required arguments were not provided:\n    <file>...", kUsage);
-  expect_usage_error(sondrel_lint({"--commands", "MIS", "a.txt"}), 2, "--commands takes no command file", kUsage);
-  expect_usage_error(sondrel_lint({"-o", "out", "a.txt", "b.txt"}), 2,
-                     "-o names the SBD files of one command file: give exactly one file", kUsage);
-  // Every letter of a cluster must be a switch, up to one that takes a value.
-  expect_usage_error(sondrel_lint({"-c0", "a.txt"}), 2, "The following argument was not expected: -0", kUsage);
-  const ProgramRun format = sondrel_lint({"--format=xml", "a.txt"});
-  EXPECT_EQ(format.status, 2);
-  EXPECT_EQ(format.out, "");
+// Through a shell, for what a test's own process cannot set up: standard
+// input already partly read, or closed, and standard output on a full
+// device.
+ProgramRun lint_through_shell(const std::string& script, const std::filesystem::path& cwd) {
+  return run_program("/bin/sh", {"-c", script, SONDREL_LINT_EXE}, {.cwd = cwd});
+}
+
+TEST(LintProgram, StandardInputIsDescriptorZeroAsItStands) {
+  TempDir dir;
+  write_file(dir / "input.txt", "MPS 7\nMPS 2\n");
+  // The caller has read the first line: only the rest is linted.
+  ProgramRun run = lint_through_shell("{ read -r first; exec \"$0\" -; } < input.txt", dir.path());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+
+  run = lint_through_shell("exec \"$0\" input.txt - <&-", dir.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "sondrel-lint: -: standard input is closed\n");
+  EXPECT_TRUE(run.out.starts_with("input.txt:1:5: error: ")) << run.out;
+}
+
+TEST(LintProgram, StandardOutputThatCannotBeWrittenEndsWithTwo) {
+  TempDir dir;
+  write_file(dir / "good.txt", "MPS 2\n");
+  write_file(dir / "bad.txt", "MPS 7\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"bad.txt"}, {"--format=json", "good.txt"}, {"--commands"}}) {
+    const ProgramRun run = sondrel_lint(args, {.cwd = dir.path(), .stdout_path = "/dev/full"});
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.err, "sondrel-lint: standard output: No space left on device (os error 28)\n") << args[0];
+  }
+}
+
+TEST(LintProgram, RunningOutOfMemoryEndsWithTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  const ProgramRun run = sondrel_lint({"/dev/zero"}, {.memory_limit = 64L << 20});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "sondrel-lint: out of memory\n");
+}
+
+TEST(LintProgram, UsageErrorsNameWhatWasTyped) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string what;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, "The following required arguments were not provided:\n    <file>..."},
+           {{"--commands", "MIS", "a.txt"}, "--commands takes no command file"},
+           {{"-o", "out", "a.txt", "b.txt"}, "-o names the SBD files of one command file: give exactly one file"},
+           // Every letter of a cluster must be a switch, up to one that takes a value.
+           {{"-c0", "a.txt"}, "The following argument was not expected: -0"},
+           {{"--format=xml", "a.txt"}, "--format takes text or json, not 'xml'"},
+           {{"--format=1", "a.txt"}, "--format takes text or json, not '1'"},
+           {{"--format", "JSON", "a.txt"}, "--format takes text or json, not 'JSON'"},
+           {{"--format=", "f"}, "'--format=' gives --format no value: it takes text or json"},
+           {{"a.txt", "--format"}, "--format needs a value: text or json"},
+           {{"--format", "--plan", "a.txt"}, "--format needs a value (text or json), not the option --plan"},
+           {{"--format=json", "--format=text", "a.txt"}, "--format was given more than once ('json', 'text'): give it once"},
+           {{"-o", "a", "-o", "b", "a.txt"}, "-o was given more than once ('a', 'b'): give one output name"},
+           {{"-o", "--plan", "a.txt"}, "-o needs a value (an output name), not the option --plan"},
+           {{"--output=", "a.txt"}, "'--output=' gives --output no value: it takes an output name"},
+           {{"a.txt", "-co"}, "-o needs a value: an output name"},
+           {{"--commands", "-o", "x"}, "-o has no use with --commands: it lists no SBD files"},
+           {{"--commands=MIS", "--plan"}, "--plan has no use with --commands: it lints no file"},
+           // What was typed is shown, never obeyed.
+           {{"--format=\x1b[2J", "a.txt"}, "--format takes text or json, not '\\x1b[2J'"},
+       }) {
+    expect_usage_error(sondrel_lint(c.args), 2, c.what, kUsage);
+  }
+}
+
+TEST(LintProgram, HelpShowsTheValueEachOptionTakes) {
+  const ProgramRun run = sondrel_lint({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.contains("FLAGS:\n"
+                               "    --commands [mnemonic]    list every command, or the one named, and exit\n"
+                               "    --format <text|json>     output format: text (default) or json\n"
+                               "    --plan                   show which lines form each SBD message\n"
+                               "    --werror                 report warnings as errors\n"
+                               "    -c                       enable color output\n"
+                               "    -h, --help               Prints help information\n"
+                               "    -o, --output <name>      warn about SBD files of this output name left from a "
+                               "longer run\n"))
+      << run.out;
 }
 
 TEST(LintProgram, AValueMayFollowItsOptionLetterInTheSameArgument) {
@@ -98,6 +177,50 @@ TEST(LintProgram, WarnsAboutSbdFilesLeftFromALongerRun) {
                          out + ".0.sbd [leftover-sbd-file]\n" + file + ": warning: " + out +
                          ".2.sbd is left from an earlier, longer run: this file writes only " + out +
                          ".0.sbd [leftover-sbd-file]\n");
+  // --werror makes the warning an error, and the run's status 1.
+  const ProgramRun werror = sondrel_lint({"--werror", "-o", out, (dir / "mission.txt").string()});
+  EXPECT_EQ(werror.status, 1);
+  EXPECT_TRUE(werror.out.starts_with(file + ": error: " + out + ".1.sbd is left")) << werror.out;
+}
+
+TEST(LintProgram, SaysWhenNoLeftoverSbdFileCouldBeLookedFor) {
+  TempDir dir;
+  write_file(dir / "mission.txt", "MPS 2\n");
+  std::filesystem::create_directory(dir / "sent");
+  const std::string lead = "mission.txt: warning: no SBD files left from an earlier run looked for: ";
+  struct Case {
+    std::string output_name;
+    std::string why;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"missing/out", "folder missing cannot be listed: No such file or directory (os error 2)"},
+           {"mission.txt/out", "folder mission.txt cannot be listed: Not a directory (os error 20)"},
+           {"sent", "sent is a folder, not an output name"},
+           {"sent/", "sent/ is a folder, not an output name"},
+           {"", "the output name is empty"},
+       }) {
+    const ProgramRun run = sondrel_lint({"-o", c.output_name, "mission.txt"}, {.cwd = dir.path()});
+    EXPECT_EQ(run.status, 0) << c.output_name;
+    EXPECT_EQ(run.out, lead + c.why + " [leftover-check-failed]\n");
+  }
+}
+
+// A file or folder name is shown, never obeyed: its control characters
+// are escaped wherever the linter prints it; in JSON, bytes that are not
+// UTF-8 are shown as in the text form.
+TEST(LintProgram, OutputNamesAndJsonFileNamesAreShownEscaped) {
+  TempDir dir;
+  write_file(dir / "mission.txt", "MPS 2\n");
+  std::filesystem::create_directory(dir / "out\x1b[31mdir");
+  write_file(dir / "out\x1b[31mdir" / "m.1.sbd", "");
+  const ProgramRun leftover = sondrel_lint({"-o", "out\x1b[31mdir/m", "mission.txt"}, {.cwd = dir.path()});
+  EXPECT_EQ(leftover.out,
+            "mission.txt: warning: out\\x1b[31mdir/m.1.sbd is left from an earlier, longer run: this file writes only "
+            "out\\x1b[31mdir/m.0.sbd [leftover-sbd-file]\n");
+
+  write_file(dir / "a\x9b\x1b.txt", "MPS 2\n");
+  const ProgramRun json = sondrel_lint({"--format=json", "a\x9b\x1b.txt"}, {.cwd = dir.path()});
+  EXPECT_TRUE(json.out.contains("\"file\": \"a\\\\x9b\\u001b.txt\",")) << json.out;
 }
 
 TEST(LintProgram, ListsTheCatalogue) {

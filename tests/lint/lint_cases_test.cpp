@@ -17,7 +17,7 @@
 #include "catalogue.hpp"
 #include "json_output.hpp"
 #include "lint.hpp"
-#include "text_output.hpp"
+#include "whole_report.hpp"
 
 namespace {
 
@@ -49,9 +49,10 @@ TEST(LintCases, TextAndJsonAreExactlyAsExpected) {
   for (const fs::path& input : files) {
     SCOPED_TRACE(input.filename().string());
     const std::string name = input.filename().string();
-    const FileReport report = lint_text(name, read_bytes(input), {.plan = name.starts_with("plan"), .werror = false});
-    const std::string text = render_text(report, false);
-    const std::string json = render_json(std::span(&report, 1));
+    const std::string bytes = read_bytes(input);
+    const LintOptions options{.plan = name.starts_with("plan"), .werror = false};
+    const std::string text = text_report(name, bytes, options, false);
+    const std::string json = json_report(name, bytes, options);
     fs::path out = input, json_path = input;
     out.replace_extension(".out");
     json_path.replace_extension(".json");
@@ -62,6 +63,139 @@ TEST(LintCases, TextAndJsonAreExactlyAsExpected) {
     }
     EXPECT_EQ(text, read_bytes(out));
     EXPECT_EQ(json, read_bytes(json_path));
+  }
+}
+
+// What the engine hands on for a file, copied as it comes.
+struct Seen {
+  Code code;
+  Severity severity;
+  std::size_t line;
+  std::string message;
+};
+
+class Collect final : public DiagnosticSink {
+ public:
+  void add(const Diagnostic& d) override { seen.push_back({d.code, d.severity, d.line, d.message}); }
+  std::vector<Seen> seen;
+};
+
+std::vector<Seen> lint_bytes(const std::string& bytes, FileOutcome* outcome = nullptr) {
+  Collect collect;
+  const FileOutcome result = lint_text(bytes, {}, collect);
+  if (outcome != nullptr) *outcome = result;
+  return collect.seen;
+}
+
+TEST(LintLineCap, SixteenFindingsAtMostTheFirstErrorAmongThemAndTheRestCounted) {
+  // MSN takes one value: 43 is dropped and the rest ignored (two warnings);
+  // each tab and each U+0001 then makes a warning of its own.
+  const std::string lead = "MSN 42 43 ";
+  std::string tabs_and_controls;
+  for (int i = 0; i < 7; ++i) tabs_and_controls += "\t\x01";
+  struct Case {
+    std::string line;
+    std::size_t more;  // the count in the last one's note, 0 for none
+    bool error_last;   // the last one shown is the line's first error
+  };
+  for (const Case& c : std::vector<Case>{
+           {lead + tabs_and_controls, 0, false},                            // exactly 16: no note
+           {lead + tabs_and_controls + "\tx", 1, false},                    // 17
+           {lead + tabs_and_controls + "\t\x01\t\x01\xC3\xA9", 6, true},  // the encoder's error after 20 warnings
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    FileOutcome outcome;
+    const std::vector<Seen> seen = lint_bytes(c.line + "\n", &outcome);
+    ASSERT_EQ(seen.size(), 16u);
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].severity, Severity::warning);
+      EXPECT_FALSE(seen[i].message.contains("more problems")) << seen[i].message;
+    }
+    const Seen& last = seen.back();
+    EXPECT_EQ(last.code == Code::invalid_ascii, c.error_last);
+    EXPECT_EQ(outcome.has_error(), c.error_last);
+    if (c.more == 0) {
+      EXPECT_FALSE(last.message.contains("more problems")) << last.message;
+    } else {
+      EXPECT_TRUE(last.message.ends_with(" (and " + std::to_string(c.more) + " more problems on this line, not shown)"))
+          << last.message;
+    }
+  }
+}
+
+// Single lines whose whole report is pinned: values read as they are,
+// suggestions only within their budget, bounds that admit nothing.
+TEST(LintMessages, ExactReportsOfSingleLines) {
+  struct Case {
+    std::string line;
+    std::string report;  // the text form, "" for a clean line
+  };
+  for (const Case& c : std::vector<Case>{
+           // FFFFFFFF fits in 32 bits exactly: nothing wraps.
+           {"EEP FFFFFFFF 0", ""},
+           {"EEP 1FFFFFFFF 0",
+            "f:1:5: warning: value 1FFFFFFFF does not fit in 32 bits: the float keeps its low 32 bits and reads -1 "
+            "[value-wraps]\nEEP 1FFFFFFFF 0\n    ^~~~~~~~~\n"},
+           // Two edits away from every command: no suggestion.
+           {"MZZ 1", "f:1:1: error: unknown command 'MZZ' [unknown-command]\nMZZ 1\n^~~\n"},
+           {"MQS 1", "f:1:1: error: unknown command 'MQS': did you mean MIS, MPS or MNS? [unknown-command]\nMQS 1\n^~~\n"},
+           {"ICF 0",
+            "f:1:5: error: ICF takes no value: its bounds 0..-1 admit none, so the float refuses ICF with any value "
+            "and without one [above-maximum]\nICF 0\n    ^\n"},
+       }) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(text_report("f", c.line + "\n", {}, false), c.report);
+  }
+}
+
+TEST(LintFile, WithoutCommandsItWarnsAsAWhole) {
+  for (const std::string bytes : {"", "\n\n", "// a plan\n! for later\n", "; nothing\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    FileOutcome outcome;
+    const std::vector<Seen> seen = lint_bytes(bytes, &outcome);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, Code::no_command);
+    EXPECT_EQ(seen[0].line, 0u);
+    EXPECT_FALSE(outcome.has_error());
+    EXPECT_EQ(outcome.message_count, std::size_t{0});
+  }
+  // One command, even a refused one, is a command.
+  EXPECT_TRUE(lint_bytes("// a plan\nMPS 2\n").empty());
+  EXPECT_EQ(lint_bytes("MPS 7\n").size(), 1u);
+}
+
+TEST(LintFile, Utf16AndUtf32AreToldByTheirMarkOrTheirNulBytes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    Code code;
+    std::string says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"\xFF\xFEM\0P\0S\0 \0"s "2\0\n\0"s, Code::not_utf8,
+            "the file is UTF-16 (little-endian, by its byte order mark), not UTF-8: sondrel reads nothing of it "
+            "(stream did not contain valid UTF-8); convert it with iconv -f UTF-16 -t UTF-8"},
+           {"\xFE\xFF\0M\0P\0S"s, Code::not_utf8, "UTF-16 (big-endian, by its byte order mark)"},
+           {"\xFF\xFE\0\0M\0\0\0"s, Code::not_utf8, "UTF-32 (little-endian, by its byte order mark)"},
+           {"\0\0\xFE\xFF\0\0\0M"s, Code::not_utf8, "convert it with iconv -f UTF-32 -t UTF-8"},
+           {"M\0P\0S\0 \0"s "2\0\n\0"s, Code::utf16_or_utf32,
+            "the file looks like UTF-16 (little-endian, by its NUL bytes): sondrel reads it as UTF-8, with NUL bytes "
+            "inside every command; convert it with iconv -f UTF-16LE -t UTF-8"},
+           {"\0M\0P\0S"s, Code::utf16_or_utf32, "iconv -f UTF-16BE -t UTF-8"},
+           {"M\0\0\0P\0\0\0"s, Code::utf16_or_utf32, "UTF-32 (little-endian, by its NUL bytes)"},
+           {"\0\0\0M\0\0\0P"s, Code::utf16_or_utf32, "iconv -f UTF-32BE -t UTF-8"},
+           // Not UTF-16 text, only bytes that break UTF-8.
+           {"MPS 2\n\xFF\xFE"s, Code::not_utf8, "byte 0xFF is not valid UTF-8 here"},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const std::vector<Seen> seen = lint_bytes(c.bytes);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].code, c.code);
+    EXPECT_TRUE(seen[0].message.contains(c.says)) << seen[0].message;
+  }
+  // A lone NUL or a NUL inside a command is no sign of either.
+  for (const std::string& bytes : {"MPS 2\0junk\n"s, "\0"s, "M\0"s}) {
+    for (const Seen& s : lint_bytes(bytes)) EXPECT_NE(s.code, Code::utf16_or_utf32) << testing::PrintToString(bytes);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eml_reading.hpp"
 #include "header_fields.hpp"
 #include "mail_composition.hpp"
 #include "smtp_url.hpp"
@@ -85,6 +86,54 @@ TEST(MailComposition, LinesStayWithin78CharactersAtTheLimits) {
     EXPECT_LE(line.size(), 78u) << line;
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
     start = end + 2;
+  }
+}
+
+// What sondrel-inspect reads back: the mail as composed, and as a mail
+// client may save it again (LF line ends, header lines folded elsewhere).
+TEST(EmlReading, ReadsBackWhatWasComposed) {
+  std::vector<std::uint8_t> message(270);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i);
+  const MailParts parts{"ops@example.org",
+                        "gateway@example.org",
+                        "490154203237518",
+                        mail_date(0),
+                        "1.2.3@example.org",
+                        "plan.txt",
+                        3,
+                        4,
+                        true,
+                        "plan.txt.3.sbd",
+                        {"MPS 2"},
+                        message};
+  const std::string mail = compose_mail(parts);
+  std::string saved_again;
+  for (char c : mail) {
+    if (c != '\r') saved_again += c;
+  }
+  const std::string refolded = std::string(saved_again).replace(saved_again.find("To: "), 4, "To:\n\t");
+  for (const std::string& text : {mail, saved_again, refolded}) {
+    const auto read = read_eml(text);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->to, "gateway@example.org");
+    EXPECT_EQ(read->subject, "490154203237518");
+    EXPECT_EQ(read->attachment_name, "plan.txt.3.sbd");
+    EXPECT_EQ(read->attachment, message);
+  }
+
+  const std::string no_attachment =
+      mail.substr(0, mail.find("--=_sondrel-mail\r\nContent-Type: application")) + "--=_sondrel-mail--\r\n";
+  std::string broken = mail;
+  broken.replace(broken.rfind("--=_sondrel-mail--") - 4, 1, "!");
+  const std::vector<std::pair<std::string, std::string>> faults = {
+      {no_attachment, "no attachment"},
+      {"To: gateway@example.org\r\n\r\nMPS 2\r\n", "no multipart body: no attachment"},
+      {broken, "the attachment is not valid base64"},
+  };
+  for (const auto& [text, reason] : faults) {
+    const auto read = read_eml(text);
+    ASSERT_FALSE(read) << reason;
+    EXPECT_EQ(read.error(), reason);
   }
 }
 

@@ -398,7 +398,7 @@ class MailTest(unittest.TestCase):
         self.assertIn("  not sent: long_mission.txt.1.sbd", err)
         self.assertEqual(len(self.journal_lines()), 1)
 
-    def test_a_second_run_waits_for_none_while_the_journal_is_locked(self):
+    def test_a_second_run_at_the_same_time_is_refused(self):
         os.makedirs(os.path.dirname(self.journal))
         with open(self.journal, "a") as held, TestServer(self.good_tls) as server:
             fcntl.flock(held, fcntl.LOCK_EX)

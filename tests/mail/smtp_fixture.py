@@ -105,15 +105,15 @@ class TestServer(Controller):
 
     starttls: offer STARTTLS with `tls_context` (and require it);
     implicit: TLS from the first byte with `tls_context`;
-    neither: plain, no STARTTLS offered."""
+    neither: plain, no STARTTLS offered. A free port unless `port` is given."""
 
-    def __init__(self, tls_context=None, implicit=False, auth=True):
+    def __init__(self, tls_context=None, implicit=False, auth=True, port=None):
         self.handler = Handler()
         self.connections = 0
         self.starttls_handshakes = 0
         self.implicit = implicit
         self.tls_context = tls_context
-        self.port = free_port()
+        self.port = port or free_port()
         kwargs = {}
         if auth:
             # With TLS from the first byte aiosmtpd does not know the

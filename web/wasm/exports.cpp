@@ -16,8 +16,8 @@
 
 #include "json_output.hpp"
 #include "lib.hpp"
-#include "lint.hpp"
 #include "sbd_generation.hpp"
+#include "whole_report.hpp"
 
 #define SONDREL_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -89,9 +89,7 @@ SONDREL_EXPORT("sondrel_generate_unchecked") int sondrel_generate_unchecked(cons
 // `display_name`, with the batching plan, as the result: what
 // `sondrel-lint --format=json --plan` prints for a file of these bytes.
 SONDREL_EXPORT("sondrel_lint") void sondrel_lint(const char* display_name, const char* bytes, std::size_t size) {
-  const sondrel::lint::FileReport report =
-      sondrel::lint::lint_text(display_name, std::string_view(bytes, size), {.plan = true});
-  result = sondrel::lint::render_json(std::span(&report, 1));
+  result = sondrel::lint::json_report(display_name, std::string_view(bytes, size), {.plan = true});
   std::fflush(stdout);
 }
 
