@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -36,47 +37,84 @@ std::optional<NumberedFile> numbered_file(std::string_view path) {
   return NumberedFile{std::string(path.substr(0, dot)), number};
 }
 
-struct OutputGroup {
-  std::string output_name;
-  std::vector<std::size_t> numbers;
+// An output name as the system finds it: its folder resolved (".", "..",
+// links), then its last part. "./p" and "p" give one key, and so do two
+// links to one folder.
+std::string resolved_output_name(std::string_view output_name) {
+  const std::size_t slash = output_name.rfind('/');
+  const std::string_view last = slash == std::string_view::npos ? output_name : output_name.substr(slash + 1);
+  const std::filesystem::path folder(slash == std::string_view::npos ? std::string_view(".")
+                                                                     : output_name.substr(0, slash + 1));
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);
+  if (error) resolved = folder.lexically_normal();  // shown as typed, at least normalised
+  std::string key = resolved.string();
+  while (key.ends_with('/')) key.pop_back();
+  return key + "/" + std::string(last);
+}
+
+// A file of a group: its number and its name as given.
+struct GroupFile {
+  std::size_t number;
+  std::string path;
 };
 
-// The missing numbers below the highest of `numbers` (sorted, distinct), as
-// "2" or "4 to 6", joined by ", "; and the first of them.
-std::string missing_numbers(const std::vector<std::size_t>& numbers, std::size_t& first_missing) {
+struct OutputGroup {
+  std::string key;          // the resolved output name
+  std::string output_name;  // as given with the group's first file
+  std::vector<GroupFile> files;
+};
+
+// `items` joined by ", ", the first kShownAtMost of them only and how many
+// more there are: "a, b, c, d, e (and 3 more)". `what` names the rest.
+constexpr std::size_t kShownAtMost = 5;
+
+std::string first_few(const std::vector<std::string>& items, std::string_view what) {
   std::string text;
-  std::size_t expected = 0;
-  for (const std::size_t number : numbers) {
-    if (number != expected) {
-      if (text.empty()) first_missing = expected;
-      if (!text.empty()) text += ", ";
-      text += number - 1 == expected ? fmt::format("{}", expected) : fmt::format("{} to {}", expected, number - 1);
-    }
-    expected = number + 1;
+  for (std::size_t i = 0; i < items.size() && i < kShownAtMost; ++i) {
+    if (i != 0) text += ", ";
+    text += items[i];
   }
+  if (items.size() > kShownAtMost) text += fmt::format(" (and {} more{})", items.size() - kShownAtMost, what);
   return text;
 }
 
-void warn_about_group(OutputGroup& group, std::vector<std::string>& warnings) {
-  std::sort(group.numbers.begin(), group.numbers.end());
-  group.numbers.erase(std::unique(group.numbers.begin(), group.numbers.end()), group.numbers.end());
-  if (group.numbers.size() < 2) return;
-  std::size_t first_missing = 0;
-  const std::string missing = missing_numbers(group.numbers, first_missing);
-  if (missing.empty()) return;
-
-  const std::string shown_name = escaped(group.output_name);
-  const std::string pattern = shown_name + ".*.sbd";
-  warnings.push_back(fmt::format("{}: no file numbered {} among the files given", pattern, missing));
-  const auto past = std::upper_bound(group.numbers.begin(), group.numbers.end(), first_missing);
-  std::string names;
-  for (auto number = past; number != group.numbers.end(); ++number) {
-    if (!names.empty()) names += ", ";
-    names += fmt::format("{}.{}.sbd", shown_name, *number);
+// The missing numbers below the highest of `files` (sorted, distinct
+// numbers), each as "2" or "4 to 6".
+std::vector<std::string> missing_numbers(const std::vector<GroupFile>& files) {
+  std::vector<std::string> gaps;
+  std::size_t expected = 0;
+  for (const GroupFile& file : files) {
+    if (file.number != expected) {
+      gaps.push_back(file.number - 1 == expected ? fmt::format("{}", expected)
+                                                 : fmt::format("{} to {}", expected, file.number - 1));
+    }
+    expected = file.number + 1;
   }
+  return gaps;
+}
+
+void warn_about_group(OutputGroup& group, std::vector<std::string>& warnings) {
+  // Sorted by number, the first given of each number kept.
+  std::stable_sort(group.files.begin(), group.files.end(),
+                   [](const GroupFile& a, const GroupFile& b) { return a.number < b.number; });
+  group.files.erase(std::unique(group.files.begin(), group.files.end(),
+                                [](const GroupFile& a, const GroupFile& b) { return a.number == b.number; }),
+                    group.files.end());
+  if (group.files.size() < 2) return;
+  const std::vector<std::string> gaps = missing_numbers(group.files);
+  if (gaps.empty()) return;
+
+  const std::string pattern = escaped(group.output_name) + ".*.sbd";
+  warnings.push_back(fmt::format("{}: no file numbered {} among the files given", pattern, first_few(gaps, " gaps")));
+  // The files past the first gap: from the first whose number is not its
+  // place in the list.
+  std::size_t first_past = 0;
+  while (group.files[first_past].number == first_past) ++first_past;
+  std::vector<std::string> names;
+  for (std::size_t i = first_past; i < group.files.size(); ++i) names.push_back(escaped(group.files[i].path));
   warnings.push_back(fmt::format("{}: {} past a gap, perhaps left over from an earlier, longer run: {}", pattern,
-                                 counted(static_cast<std::size_t>(group.numbers.end() - past), "file") + " numbered",
-                                 names));
+                                 counted(names.size(), "file") + " numbered", first_few(names, "")));
 }
 
 }  // namespace
@@ -86,10 +124,10 @@ std::vector<std::string> file_numbering_warnings(const std::vector<std::string>&
   for (const std::string& path : paths) {
     const auto file = numbered_file(path);
     if (!file) continue;
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const OutputGroup& g) { return g.output_name == file->output_name; });
-    if (group == groups.end()) group = groups.insert(groups.end(), OutputGroup{file->output_name, {}});
-    group->numbers.push_back(file->number);
+    const std::string key = resolved_output_name(file->output_name);
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const OutputGroup& g) { return g.key == key; });
+    if (group == groups.end()) group = groups.insert(groups.end(), OutputGroup{key, file->output_name, {}});
+    group->files.push_back({file->number, path});
   }
   std::vector<std::string> warnings;
   for (OutputGroup& group : groups) warn_about_group(group, warnings);

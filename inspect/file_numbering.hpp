@@ -15,14 +15,17 @@ namespace sondrel {
 
 // One warning text per finding, without a line end, for the files of
 // `paths` whose names have the form OUTPUT.N.sbd (N in decimal with no
-// leading zero), grouped by OUTPUT as typed; other names are left out, and
-// so is an output name with a single file, which may well be looked at on
-// its own. For each output name with a gap, in the order its first file
-// was given, two warnings:
+// leading zero), grouped by OUTPUT as the system finds it (its folder
+// resolved, so "./p" and "p" are one output name, shown as given first);
+// other names are left out, and so is an output name with a single file,
+// which may well be looked at on its own. For each output name with a gap,
+// in the order its first file was given, two warnings:
 //   "OUTPUT.*.sbd: no file numbered 2, 4 to 6 among the files given"
 //   "OUTPUT.*.sbd: 3 files numbered past a gap, perhaps left over from an
 //    earlier, longer run: OUTPUT.3.sbd, OUTPUT.7.sbd, OUTPUT.8.sbd"
-// The names are shown with their bytes escaped, each on one line.
+// Each list names its first five and counts the rest ("(and 17477 more)",
+// "(and 2 more gaps)"), so a warning stays one readable line however many
+// files are given. The files are named as given, with their bytes escaped.
 std::vector<std::string> file_numbering_warnings(const std::vector<std::string>& paths);
 
 }  // namespace sondrel

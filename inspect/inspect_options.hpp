@@ -7,7 +7,9 @@
 
 namespace sondrel {
 
-inline constexpr int kExitUsage = 2;  // sondrel-inspect's usage errors
+// The job could not be done: a usage error, or a report that could not be
+// written to standard output.
+inline constexpr int kExitUsage = 2;
 
 struct InspectOptions {
   std::vector<std::string> files;  // the SBD files, in the order given

@@ -64,6 +64,7 @@ bool is_hidden(std::uint32_t c) { return (c >= 0x80 && c < 0xA0) || is_invisible
 // The kind of a suspect character, or none for a plain printable ASCII one.
 std::optional<Code> suspect_kind(std::uint32_t c) {
   if (c == 0x09) return Code::tab;
+  if (c == 0x0D) return Code::carriage_return;
   if (c == 0xFEFF) return Code::byte_order_mark;
   if (is_non_ascii_space(c)) return Code::non_ascii_space;
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return Code::control_character;
@@ -84,6 +85,10 @@ std::string message_for(Code code, std::uint32_t first, std::size_t count) {
       return name + more + " looks like a blank, but the float does not read it as one";
     case Code::invisible_character:
       return name + more + " is invisible but part of the command";
+    case Code::carriage_return:
+      return "a carriage return (" + name + ")" + more +
+             " inside the command: the float stops reading the command there and drops the rest, so sondrel "
+             "refuses it";
     case Code::control_character:
       return "control character " + name + more + " in the command";
     default:

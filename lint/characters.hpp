@@ -1,6 +1,7 @@
 // Characters in a command that the float reads as something else than the
-// operator sees: tabs, byte order marks, spaces that are not the ASCII
-// blank, invisible and control characters, and other non-ASCII characters.
+// operator sees: tabs, carriage returns, byte order marks, spaces that are
+// not the ASCII blank, invisible and control characters, and other
+// non-ASCII characters.
 #pragma once
 
 #include <cstddef>

@@ -23,6 +23,7 @@ constexpr std::array<CodeInfo, kCodeCount> kCodes{{
     {"above-maximum", Severity::error, "a value above the command's upper bound"},
     {"missing-value", Severity::error, "a value the command needs is not there"},
     {"line-ends-early", Severity::error, "a carriage return ends the command before a value it needs"},
+    {"carriage-return", Severity::error, "a carriage return inside a command: the float drops what follows it"},
     {"command-failed", Severity::error, "the command's routine reported a failure"},
     {"invalid-ascii", Severity::error, "an accepted command holds a character that is not ASCII, which the encoder refuses"},
     {"input-too-large", Severity::error, "an accepted command is longer than one SBD message can carry"},

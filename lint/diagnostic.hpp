@@ -26,6 +26,7 @@ enum class Code {
   above_maximum,
   missing_value,
   line_ends_early,
+  carriage_return,
   command_failed,
   invalid_ascii,
   input_too_large,

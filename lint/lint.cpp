@@ -70,6 +70,16 @@ Diagnostic wide_text(std::string_view bytes, const WideEncoding& wide) {
           {}, first_line};
 }
 
+// True when the file's every line break is a lone carriage return: it has
+// some, and not one line feed. Such a file reads as one long line.
+bool uses_cr_line_ends(std::string_view bytes) {
+  return bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos;
+}
+
+constexpr std::string_view kCrLineEndsNote =
+    "; the file seems to use CR line ends, which sondrel reads as one line: make them line feeds "
+    "(tr '\\r' '\\n' < FILE > NEW)";
+
 // A piece as a message quotes it: its start, every character visible.
 std::string shown_piece(std::string_view piece) { return visible_text(quoted_excerpt(piece)); }
 
@@ -112,7 +122,9 @@ class CommandLineCheck {
       }
       return true;  // every piece is checked, as the float runs every one
     });
-    return accepted;
+    // sondrel refuses a command holding a carriage return, whatever the
+    // interpreter makes of its pieces.
+    return accepted && !holds_carriage_return(line_.command);
   }
 
  private:
@@ -170,6 +182,7 @@ FileOutcome lint_text(std::string_view bytes, const LintOptions& options, Diagno
   BatchPlan plan(options.plan);
   Findings findings;
   bool any_command = false;
+  bool note_cr_line_ends = uses_cr_line_ends(bytes);  // once, on the file's first carriage return
   for_each_command_file_line(bytes, [&](const CommandFileLine& line) {
     findings.clear();
     if (!line.is_command) {
@@ -188,7 +201,13 @@ FileOutcome lint_text(std::string_view bytes, const LintOptions& options, Diagno
     }
     if (findings.size() == 0) return true;
     LineDiagnostics diagnostic_of(line);
-    for (Finding& finding : findings.shown()) report(diagnostic_of(finding));
+    for (Finding& finding : findings.shown()) {
+      if (note_cr_line_ends && finding.code == Code::carriage_return) {
+        finding.message += kCrLineEndsNote;
+        note_cr_line_ends = false;
+      }
+      report(diagnostic_of(finding));
+    }
     return true;
   });
   plan.finish();

@@ -32,10 +32,17 @@ void for_each_piece(std::string_view command, OnPiece&& on_piece) {
 // piece, as the float does. Not re-entrant, like the interpreter.
 status_t check_piece(std::string_view piece);
 
+// True when `command` holds a carriage return. The float's interpreter
+// ends a command at a CR and silently drops what follows it, so such a
+// command (a file with CR-only line ends is one long command) is refused
+// as a whole.
+constexpr bool holds_carriage_return(std::string_view command) { return command.find('\r') != std::string_view::npos; }
+
 // Checks `command` piece by piece, in order, printing the interpreter's
 // report for each piece run. Stops at the first refused piece and returns
 // its status; otherwise STATUS_COMMAND_DEPRECATED when any piece was
-// deprecated, else STATUS_OK.
+// deprecated, else STATUS_OK. A command holding a carriage return is
+// refused with STATUS_ERROR before any piece is run, so it prints nothing.
 status_t check_command(std::string_view command);
 
 }  // namespace sondrel

@@ -1,7 +1,5 @@
 #include "input_guard.hpp"
 
-#include <sys/stat.h>
-
 #include "sbd_file.hpp"
 
 namespace sondrel {
@@ -13,7 +11,7 @@ std::expected<void, IoError> check_input_is_spared(const std::string& input_path
   for (std::size_t index = 0; index < file_count; ++index) {
     const std::string path = sbd_file_name(output_name, index);
     struct stat output {};
-    if (::stat(path.c_str(), &output) == 0 && output.st_dev == input.st_dev && output.st_ino == input.st_ino) {
+    if (::stat(path.c_str(), &output) == 0 && is_same_file(output, input)) {
       return std::unexpected(IoError::message("the output file is the input file").about(path));
     }
   }

@@ -5,9 +5,17 @@
 #include <expected>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "io_error.hpp"
 
 namespace sondrel {
+
+// True when `a` and `b`, as stat() gives them, are one file: the same inode
+// on the same device. Inode numbers repeat from one file system to another.
+constexpr bool is_same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Fails with "the output file is the input file" and that file's name when
 // one of the `file_count` SBD files this run would write from

@@ -29,7 +29,9 @@ struct SbdFileFailure {
 
 // Creates or truncates the file at `path` and writes `message` to it whole,
 // then closes it. A failed close counts as a failed write, since the bytes
-// may not have reached the file.
+// may not have reached the file. The open never waits: a FIFO or socket of
+// that name fails it, with the system's error (no reader) or "the output
+// file is a FIFO".
 std::expected<void, SbdFileFailure> write_sbd_file(const std::string& path, std::span<const std::uint8_t> message,
                                                    WriteFunction write_function = ::write);
 

@@ -73,8 +73,10 @@ TEST_F(CheckedRoad, ChecksEachPieceOfACommandHoldingASemicolon) {
            Case{"MIS 1 500 ; dive to 500 dbar", "\r\n" + not_found, 1},
            // An empty piece is an empty line to the interpreter: no command.
            Case{"MPS 2;", "\r\n" + not_found, 1},
-           // The first refused piece ends the check; later pieces are not run.
+           // The first refused piece ends the check; later pieces are not run,
+           // so a deprecated one after it cannot make the command pass.
            Case{"MPS 3;MPS 2", "Invalid Parameter Value\r\n\r\n", 1},
+           Case{"XYZ;SAP 1", not_found, 1},
        }) {
     fs::remove(dir / "cmds.txt.0.sbd");
     const ProgramRun run = check(c.command + "\n");
@@ -83,6 +85,44 @@ TEST_F(CheckedRoad, ChecksEachPieceOfACommandHoldingASemicolon) {
     EXPECT_EQ(run.err, c.status == 0 ? "" : "Application error: Invalid Command: " + c.command + "\n") << c.command;
     EXPECT_EQ(fs::exists(dir / "cmds.txt.0.sbd"), c.status == 0) << c.command;
   }
+}
+
+// The float stops reading a command at a carriage return and drops the
+// rest, so a command that still holds one once its line end (LF, CR LF or a
+// last CR) is taken off and its white space trimmed is refused, before the
+// interpreter runs it. The unchecked road sends it as it stands.
+TEST_F(CheckedRoad, RefusesACommandHoldingACarriageReturn) {
+  struct Case {
+    std::string content;
+    std::string out;      // printed before the refusal
+    std::string command;  // as the error shows it
+  };
+  for (const Case& c : {
+           // CR-only line ends: the whole file is one line.
+           Case{"MPS 2\rMIS 1 500\rARR 10\r", "", "MPS 2\\rMIS 1 500\\rARR 10"},
+           Case{"MPS 2\nMIS 1\r500\r\n", "\r\nVerified MPS 2\n", "MIS 1\\r500"},
+           // The piece after the ";" would be an empty line to the float.
+           Case{"MPS 2;\rMIS 1 500\n", "", "MPS 2;\\rMIS 1 500"},
+       }) {
+    const ProgramRun run = check(c.content);
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "Application error: Invalid Command: " + c.command + "\n");
+    EXPECT_FALSE(fs::exists(dir / "cmds.txt.0.sbd")) << c.command;
+  }
+
+  // A CR before the line feed, a last CR and trailing CRs are no part of a command.
+  const ProgramRun passed = check("MPS 2\r\r\nMIS 1 500 \r\r");
+  EXPECT_EQ(passed.status, 0) << passed.err;
+  EXPECT_TRUE(passed.out.starts_with("\r\nVerified MPS 2\n\r\nVerified MIS 1 500\n")) << passed.out;
+
+  fs::remove(dir / "cmds.txt.0.sbd");
+  const ProgramRun unchecked = check("MPS 2\rMIS 1 500\rARR 10\r", {"-n"});
+  EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+  const std::string payload = "MPS 2\rMIS 1 500\rARR 10";
+  const std::string message = read_file(dir / "cmds.txt.0.sbd");
+  EXPECT_EQ(message.size(), payload.size() + 7);
+  EXPECT_EQ(message.substr(3, payload.size()), payload);
 }
 
 // A verdict shows a command's control characters escaped, as the message

@@ -41,13 +41,10 @@ std::size_t payload_size(const std::vector<std::string>& commands) {
 }
 
 // What the checked road prints for accepted commands: the interpreter's
-// CR LF, then the verdict line. SAP is the one deprecated command.
+// CR LF, then the verdict line. The examples hold no deprecated command.
 std::string verdicts(const std::vector<std::string>& commands) {
   std::string out;
-  for (const std::string& command : commands) {
-    out += command.starts_with("SAP ") ? "\r\nVerified [DEPRECATED] " : "\r\nVerified ";
-    out += command + "\n";
-  }
+  for (const std::string& command : commands) out += "\r\nVerified " + command + "\n";
   return out;
 }
 
@@ -61,6 +58,16 @@ TEST(Examples, AcceptedFilesPassEveryCommand) {
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(run.out.starts_with(verdicts(commands))) << run.out;
   }
+}
+
+// The plans shipped as examples are models: not even a warning, so that
+// nothing in them goes to the float other than as it reads (a heading line
+// of "=" would be sent as a command by sondrel -n).
+TEST(Examples, AcceptedFilesPassTheLinterWithWarningsAsErrors) {
+  const ProgramRun run =
+      sondrel_lint({"--werror", (kExamples / "mission.txt").string(), (kExamples / "long_mission.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
 }
 
 TEST(Examples, ShortMissionFitsOneMessageAndLongOneNeedsSeveral) {

@@ -209,7 +209,7 @@ TEST(InspectCommandLine, HelpAndVersion) {
               "The payload is split into commands at ';', so a ';' inside a command cannot be told from\n"
               "a separator and shows as two commands.\n"
               "Exit status: 0 when every file is sound and every command accepted, 1 otherwise, 2 on a\n"
-              "usage error.\n"
+              "usage error or when standard output cannot be written.\n"
               "\n" +
                   kUsage +
                   "\n"
@@ -287,6 +287,18 @@ TEST_F(Inspect, SizesCountedInWords) {
             "\nsummary: 2 files, 0 messages sound, 0 commands, 0 deprecated, 0 refused\n");
 }
 
+// The largest message sondrel writes, 270 bytes, is sound: the limit is
+// inclusive.
+TEST_F(Inspect, TheLargestMessageIsSound) {
+  const std::string command = "MPS" + std::string(259, ' ') + "2";
+  write_with_sondrel(command + "\n", "largest");
+  const ProgramRun run = inspect({"largest.0.sbd"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "file: largest.0.sbd\nsize: 270 bytes\nframe: sound\npayload: 263 bytes, 1 command\n" +
+                         command_line(1, "Verified " + command) +
+                         "\nsummary: 1 file, 1 message sound, 1 command, 0 deprecated, 0 refused\n");
+}
+
 // A file longer than the largest message is judged by its size alone; no
 // more than one byte past that size is read.
 TEST_F(Inspect, AFileTooLargeToBeAMessage) {
@@ -327,16 +339,21 @@ TEST_F(Inspect, TheReportNeedsNoDescriptorAndNoScratchFile) {
   EXPECT_EQ(checked.out, kMissionReport + "\nsummary: 1 file, 1 message sound, 9 commands, 0 deprecated, 0 refused\n");
 
   const ProgramRun closed = inspect({"mission.0.sbd"}, {.stdout_closed = true});
-  EXPECT_EQ(closed.status, 1);
-  EXPECT_EQ(closed.err, "Application error: Bad file descriptor (os error 9)\n");
+  EXPECT_EQ(closed.status, 2);
+  EXPECT_EQ(closed.err, "sondrel-inspect: cannot write standard output: Bad file descriptor (os error 9)\n");
 }
 
-TEST_F(Inspect, UnwritableOutputIsNotASuccess) {
+// A report that cannot be written is a job not done (status 2), whatever
+// the files hold, told apart from an unsound file (status 1).
+TEST_F(Inspect, UnwritableOutputIsAJobNotDone) {
   const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
   ASSERT_EQ(written.status, 0) << written.err;
-  const ProgramRun run = inspect({"mission.0.sbd"}, {.stdout_path = "/dev/full"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Application error: No space left on device (os error 28)\n");
+  write_file(dir / "bad.sbd", "X");
+  for (const std::string file : {"mission.0.sbd", "bad.sbd"}) {
+    const ProgramRun run = inspect({file}, {.stdout_path = "/dev/full"});
+    EXPECT_EQ(run.status, 2) << file;
+    EXPECT_EQ(run.err, "sondrel-inspect: cannot write standard output: No space left on device (os error 28)\n");
+  }
 }
 
 }  // namespace

@@ -23,11 +23,13 @@ namespace {
 const std::vector<std::string> kFragments = {
     // accepted
     "MPS 2", "MIS 1 500", "mis 1 500", "PNB 1000", "SAP 600", "EEP 10", "ACC 12", "?", "??", "MSN 42 43",
-    "MIS 1 500 junk", "PAL 1-0 900", "EEP 1FFFFFFFF 0", "MPS 2;MIS 1 500", "MPS 2;\rjunk", "MPS  2",
+    "MIS 1 500 junk", "PAL 1-0 900", "EEP 1FFFFFFFF 0", "MPS 2;MIS 1 500", "MPS  2",
     // refused by the interpreter
     "MIS 1 5000", "MPS", "XYZ", "MISS 1", "PAL - 1", "MPS 2;", ";MPS 2 x", "MPS 2; MIS 1 500", "MIS 1\r500",
     "ACA 0x4", "PNB 1G", "SGT 15 min", "MPS 2;;MPS 1", "MPS\t2", "\xEF\xBB\xBFMPS 2", "MIS 1\xC2\xA0" "500",
     "MPS 2\xE2\x80\x8B", "MPS \x1B", "MPS 2\x00junk",
+    // accepted by the interpreter up to the carriage return, refused by sondrel
+    "MPS 2\rMIS 1 500", "MPS 2;\rjunk", "MIS 1 500 \r;MPS 2",
     // accepted, but refused by the encoder
     "MIS 1 500 \xC2\xB0" "C", "MSN 42 43 \xC3\xA9",
     // comments, blank and odd lines
@@ -60,6 +62,7 @@ std::string random_file(std::mt19937& random) {
 std::vector<std::string> edge_files() {
   std::vector<std::string> files = {"", "\n", "\r\n", "// only a comment\n", "   \n", "MPS 2", "MPS 2\r",
                                     "MPS 2\n\xFF", long_command(263), long_command(264), "\xEF\xBB\xBF",
+                                    "MPS 2\rMIS 1 500\rARR 10\r", "MPS 2\r\r\n",
                                     std::string("\0", 1)};
   // Enough commands for several SBD messages, with the refused one last.
   std::string many;

@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,48 @@ TEST_F(SbdFiles, FullDiskStopsAtTheFileThatDoesNotFit) {
   EXPECT_EQ(unchecked.status, 1);
   EXPECT_EQ(unchecked.err, "Application error: File too large (os error 27): unchecked.1.sbd\n");
   EXPECT_EQ(read_file(dir / "unchecked.0.sbd"), std::string("X\x00\x05MPS 2$9?>", 12));
+}
+
+// A FIFO or a socket with an SBD file's name never holds the run: the open
+// does not wait for a reader, and the run stops at that file as at any
+// file that cannot be opened. The harness kills a run that still waits.
+TEST_F(SbdFiles, AFifoOrSocketInTheWayIsRefusedWithoutWaiting) {
+  const std::string no_reader = "No such device or address (os error 6): out.0.sbd";
+  ASSERT_EQ(::mkfifo((dir / "out.0.sbd").c_str(), 0644), 0);
+  ProgramRun checked = run("MPS 2\n", {"cmds.txt", "out"}, {.time_limit = 20});
+  EXPECT_EQ(checked.status, 101);
+  EXPECT_EQ(checked.err, "Open failed: " + no_reader + "\n");
+  EXPECT_FALSE(checked.out.contains("new file created")) << checked.out;
+  ProgramRun unchecked = run("MPS 2\n", {"-n", "cmds.txt", "out"}, {.time_limit = 20});
+  EXPECT_EQ(unchecked.status, 1);
+  EXPECT_EQ(unchecked.err, "Application error: " + no_reader + "\n");
+
+  // With a reader the FIFO would take the message: it is refused as well.
+  const int reader = ::open((dir / "out.0.sbd").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  checked = run("MPS 2\n", {"cmds.txt", "out"}, {.time_limit = 20});
+  EXPECT_EQ(checked.status, 101);
+  EXPECT_EQ(checked.err, "Open failed: the output file is a FIFO: out.0.sbd\n");
+  unchecked = run("MPS 2\n", {"-n", "cmds.txt", "out"}, {.time_limit = 20});
+  EXPECT_EQ(unchecked.status, 1);
+  EXPECT_EQ(unchecked.err, "Application error: the output file is a FIFO: out.0.sbd\n");
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "a message went down the FIFO";
+  ::close(reader);
+
+  fs::remove(dir / "out.0.sbd");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (dir / "out.0.sbd").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  checked = run("MPS 2\n", {"cmds.txt", "out"}, {.time_limit = 20});
+  EXPECT_EQ(checked.status, 101);
+  EXPECT_EQ(checked.err, "Open failed: " + no_reader + "\n");
+  ::close(listener);
 }
 
 // Before the first SBD file is opened, every file the run would write is

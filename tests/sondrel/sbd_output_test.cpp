@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input_guard.hpp"
 #include "message_echo.hpp"
 #include "sbd_file.hpp"
 #include "write_all.hpp"
@@ -29,6 +30,21 @@ TEST(MessageEcho, RendersEveryByteClass) {
        }) {
     EXPECT_EQ(sondrel::render_message_list({SbdMessage{c.byte}}), "[b\"" + c.shown + "\"]") << int{c.byte};
   }
+}
+
+// The guard that keeps a run from writing over its input: inode numbers
+// repeat across file systems, so a file on another device is another file.
+TEST(InputGuard, OneFileIsOneInodeOnOneDevice) {
+  struct stat input{};
+  input.st_dev = 2049;
+  input.st_ino = 131;
+  struct stat other_device = input;
+  other_device.st_dev = 2050;
+  struct stat other_inode = input;
+  other_inode.st_ino = 132;
+  EXPECT_TRUE(sondrel::is_same_file(input, input));
+  EXPECT_FALSE(sondrel::is_same_file(input, other_device));
+  EXPECT_FALSE(sondrel::is_same_file(input, other_inode));
 }
 
 TEST(MessageEcho, ListsMessagesInOrder) {

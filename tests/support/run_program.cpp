@@ -50,8 +50,8 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
       }
     }
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) _exit(126);
+    if (options.time_limit) ::alarm(*options.time_limit);  // the timer survives exec
     if (options.file_size_limit) {
-      std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(*options.file_size_limit), static_cast<rlim_t>(*options.file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }

@@ -18,7 +18,8 @@ struct RunOptions {
   // Environment changes on top of the caller's environment, in which the
   // colour variables are unset: a value sets, nullopt unsets.
   std::vector<std::pair<std::string, std::optional<std::string>>> env{};
-  std::optional<long> file_size_limit{};  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::optional<long> file_size_limit{};  // RLIMIT_FSIZE in bytes (ulimit -f); SIGXFSZ keeps its default action
+  std::optional<unsigned> time_limit{};   // seconds, after which the program is killed by SIGALRM
   std::optional<long> memory_limit{};     // RLIMIT_AS in bytes (ulimit -v)
   std::string stdout_path{};            // standard output goes to this file when given
   std::string stdin_path{};             // standard input comes from this file when given, else /dev/null
