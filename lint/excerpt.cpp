@@ -15,11 +15,6 @@ std::size_t offset_after(std::string_view text, std::size_t count) {
   return text.size();
 }
 
-std::string excerpt(std::string_view text, std::size_t limit) {
-  const std::string_view kept = first_characters(text, limit);
-  return kept.size() == text.size() ? std::string(text) : std::string(kept) + "...";
-}
-
 }  // namespace
 
 std::string_view first_characters(std::string_view text, std::size_t limit) {
@@ -27,9 +22,10 @@ std::string_view first_characters(std::string_view text, std::size_t limit) {
   return text.substr(0, offset_after(text, limit));
 }
 
-std::string quoted_excerpt(std::string_view text) { return excerpt(text, kQuoteLimit); }
-
-std::string shown_excerpt(std::string_view text) { return excerpt(text, kShownLimit); }
+std::string quoted_excerpt(std::string_view text) {
+  const std::string_view kept = first_characters(text, kQuoteLimit);
+  return kept.size() == text.size() ? std::string(text) : std::string(kept) + "...";
+}
 
 LineWindow line_window(std::string_view line, std::size_t column) {
   if (first_characters(line, kShownLimit).size() == line.size()) return {line, 1, false, false};

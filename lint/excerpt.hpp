@@ -28,10 +28,6 @@ std::string_view first_characters(std::string_view text, std::size_t limit);
 // otherwise its first kQuoteLimit characters and "...".
 std::string quoted_excerpt(std::string_view text);
 
-// `text` whole up to kShownLimit characters, otherwise its first
-// kShownLimit characters and "...".
-std::string shown_excerpt(std::string_view text);
-
 // The part of a line shown above a caret at `column` (1-based).
 struct LineWindow {
   std::string_view text;     // the characters shown

@@ -57,7 +57,13 @@ std::string bound_json(std::int32_t value, unsigned base) {
 }  // namespace
 
 std::string json_string(std::string_view text) {
-  std::string out = "\"";
+  std::string out;
+  append_json_string(out, text);
+  return out;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
   while (!text.empty()) {
     const std::size_t valid = valid_utf8_length(text);
     const std::string_view run = text.substr(0, valid);
@@ -84,7 +90,7 @@ std::string json_string(std::string_view text) {
       text.remove_prefix(1);
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
 void JsonReport::begin_file(std::string_view file) {
@@ -95,12 +101,27 @@ void JsonReport::begin_file(std::string_view file) {
 
 void JsonReport::add(const Diagnostic& d) {
   ++(d.severity == Severity::error ? errors_ : warnings_);
+  // Appended piece by piece into a buffer kept from call to call: this
+  // runs for every diagnostic.
   buffer_ = file_diagnostics_++ == 0 ? "[\n" : ",\n";
-  buffer_ += "        {\"line\": " + number(d.line) + ", \"column\": " + number(d.column) +
-             ", \"end_column\": " + number(d.end_column) + ", \"severity\": " +
-             json_string(severity_name(d.severity)) + ", \"code\": " + json_string(code_name(d.code)) +
-             ",\n         \"message\": " + json_string(d.message) + ", \"command\": " +
-             json_string(shown_excerpt(d.command)) + "}";
+  buffer_ += "        {\"line\": ";
+  buffer_ += number(d.line);
+  buffer_ += ", \"column\": ";
+  buffer_ += number(d.column);
+  buffer_ += ", \"end_column\": ";
+  buffer_ += number(d.end_column);
+  buffer_ += ", \"severity\": ";
+  append_json_string(buffer_, severity_name(d.severity));
+  buffer_ += ", \"code\": ";
+  append_json_string(buffer_, code_name(d.code));
+  buffer_ += ",\n         \"message\": ";
+  append_json_string(buffer_, d.message);
+  buffer_ += ", \"command\": ";
+  append_json_string(buffer_, first_characters(d.command, kShownLimit));
+  if (first_characters(d.command, kShownLimit).size() < d.command.size()) {
+    buffer_.insert(buffer_.size() - 1, "...");
+  }
+  buffer_ += '}';
   out_.write(buffer_);
 }
 

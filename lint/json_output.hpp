@@ -46,4 +46,7 @@ std::string catalogue_json(std::span<const CommandRow> rows);
 // written as \x9b, as the text form shows it in a file name.
 std::string json_string(std::string_view text);
 
+// The same, appended to `out`.
+void append_json_string(std::string& out, std::string_view text);
+
 }  // namespace sondrel::lint

@@ -63,7 +63,7 @@ Diagnostic not_utf8(std::string_view bytes, std::size_t offset, const std::optio
 Diagnostic wide_text(std::string_view bytes, const WideEncoding& wide) {
   std::string_view first_line = bytes.substr(0, bytes.find('\n'));
   if (first_line.ends_with('\r')) first_line.remove_suffix(1);
-  return {Code::utf16_or_utf32, Severity::warning, 1, 1, 2,
+  return {Code::utf16_or_utf32, Severity::warning, 1, 1, first_line.empty() ? std::size_t{1} : std::size_t{2},
           "the file looks like " + wide_encoding_name(wide) +
               ": sondrel reads it as UTF-8, with NUL bytes inside every command; convert it with " +
               conversion_command(wide),

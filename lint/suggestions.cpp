@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue.hpp"
@@ -36,13 +38,8 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-}  // namespace
-
-std::string suggestion_text(std::string_view word) {
-  if (word.empty() || word.size() > kLongestWord) return {};
-  std::string upper(word);
-  std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-
+// The suggestion text for `upper`, looked up in the whole table.
+std::string suggestions_for(const std::string& upper) {
   struct Candidate {
     std::size_t distance;
     std::size_t row;
@@ -67,6 +64,28 @@ std::string suggestion_text(std::string_view word) {
     text += command_row(candidates[i].row).mnemonic;
   }
   return text + "?";
+}
+
+// The suggestions for a word already seen: the same word is often mistyped
+// on many lines, and each look walks the whole table. Bounded: emptied
+// when full.
+constexpr std::size_t kMostRemembered = 1024;
+
+std::unordered_map<std::string, std::string>& remembered() {
+  static std::unordered_map<std::string, std::string> map;
+  return map;
+}
+
+}  // namespace
+
+std::string suggestion_text(std::string_view word) {
+  if (word.empty() || word.size() > kLongestWord) return {};
+  std::string upper(word);
+  std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  auto& map = remembered();
+  if (const auto found = map.find(upper); found != map.end()) return found->second;
+  if (map.size() == kMostRemembered) map.clear();
+  return map.emplace(upper, suggestions_for(upper)).first->second;
 }
 
 }  // namespace sondrel::lint

@@ -58,9 +58,14 @@ void TextReport::add(const Diagnostic& d) {
   std::string where = file_ + ":";
   if (d.line > 0) where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
   const bool error = d.severity == Severity::error;
-  buffer_ += styled(where, Style::bold, colour_) + " " +
-             styled(std::string(severity_name(d.severity)) + ":", error ? Style::red : Style::yellow, colour_) + " " +
-             d.message + " [" + std::string(code_name(d.code)) + "]\n";
+  buffer_ += styled(where, Style::bold, colour_);
+  buffer_ += ' ';
+  buffer_ += styled(std::string(severity_name(d.severity)) + ":", error ? Style::red : Style::yellow, colour_);
+  buffer_ += ' ';
+  buffer_ += d.message;
+  buffer_ += " [";
+  buffer_ += code_name(d.code);
+  buffer_ += "]\n";
   if (d.line > 0) {
     const LineWindow window = line_window(d.line_text, d.column);
     const std::string_view cut = "...";

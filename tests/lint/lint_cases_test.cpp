@@ -71,12 +71,13 @@ struct Seen {
   Code code;
   Severity severity;
   std::size_t line;
+  std::size_t end_column;
   std::string message;
 };
 
 class Collect final : public DiagnosticSink {
  public:
-  void add(const Diagnostic& d) override { seen.push_back({d.code, d.severity, d.line, d.message}); }
+  void add(const Diagnostic& d) override { seen.push_back({d.code, d.severity, d.line, d.end_column, d.message}); }
   std::vector<Seen> seen;
 };
 
@@ -184,6 +185,8 @@ TEST(LintFile, Utf16AndUtf32AreToldByTheirMarkOrTheirNulBytes) {
            {"\0M\0P\0S"s, Code::utf16_or_utf32, "iconv -f UTF-16BE -t UTF-8"},
            {"M\0\0\0P\0\0\0"s, Code::utf16_or_utf32, "UTF-32 (little-endian, by its NUL bytes)"},
            {"\0\0\0M\0\0\0P"s, Code::utf16_or_utf32, "iconv -f UTF-32BE -t UTF-8"},
+           // An empty first line: the warning points at where it would begin.
+           {"\n\0\0\0M\0\0\0"s, Code::utf16_or_utf32, "UTF-32 (little-endian, by its NUL bytes)"},
            // Not UTF-16 text, only bytes that break UTF-8.
            {"MPS 2\n\xFF\xFE"s, Code::not_utf8, "byte 0xFF is not valid UTF-8 here"},
        }) {
@@ -193,6 +196,9 @@ TEST(LintFile, Utf16AndUtf32AreToldByTheirMarkOrTheirNulBytes) {
     EXPECT_EQ(seen[0].code, c.code);
     EXPECT_TRUE(seen[0].message.contains(c.says)) << seen[0].message;
   }
+  // The warning stays within its line, even an empty one.
+  EXPECT_EQ(lint_bytes("\n\0\0\0M\0\0\0"s).at(0).end_column, 1u);
+  EXPECT_EQ(lint_bytes("M\0P\0\n"s).at(0).end_column, 2u);
   // A lone NUL or a NUL inside a command is no sign of either.
   for (const std::string& bytes : {"MPS 2\0junk\n"s, "\0"s, "M\0"s}) {
     for (const Seen& s : lint_bytes(bytes)) EXPECT_NE(s.code, Code::utf16_or_utf32) << testing::PrintToString(bytes);
