@@ -66,7 +66,8 @@ class HelpFormatter : public CLI::Formatter {
   }
 
   std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const override {
-    std::vector<const CLI::Option*> switches = app->get_options([](const CLI::Option* o) { return !o->get_positional(); });
+    std::vector<const CLI::Option*> switches =
+        app->get_options([](const CLI::Option* o) { return !o->get_positional(); });
     std::ranges::sort(switches, {}, sort_key);
     std::vector<std::pair<std::string, std::string>> flag_rows;
     for (const CLI::Option* option : switches) {
@@ -103,7 +104,8 @@ std::string usage_error_text(const CLI::App& app, const CLI::Error& error) {
   if (error.get_name() != "RequiredError") return error.what();
   std::string text = "The following required arguments were not provided:";
   for (const CLI::Option* positional : positionals(&app)) {
-    if (positional->get_required() && positional->count() == 0) text += fmt::format("\n{}{}", kIndent, value_label(positional));
+    if (positional->get_required() && positional->count() == 0)
+      text += fmt::format("\n{}{}", kIndent, value_label(positional));
   }
   return text;
 }
@@ -118,7 +120,8 @@ void require_known_switch_letters(const CLI::App& app, int argc, const char* con
   std::string switches;     // letters of flags
   std::string with_values;  // letters of options that take a value
   for (const CLI::Option* option : app.get_options()) {
-    for (const std::string& name : option->get_snames()) (option->get_expected_max() > 0 ? with_values : switches) += name;
+    for (const std::string& name : option->get_snames())
+      (option->get_expected_max() > 0 ? with_values : switches) += name;
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -150,16 +153,14 @@ void declare_help_and_version(CLI::App& app, const ProgramIdentity& identity) {
 }
 
 std::optional<int> parse_or_answer(CLI::App& app, int argc, const char* const* argv,
-                                   std::initializer_list<const CLI::Option*> single_switches,
-                                   int usage_error_status) {
+                                   std::initializer_list<const CLI::Option*> single_switches, int usage_error_status) {
   try {
     require_known_switch_letters(app, argc, argv);
     app.parse(argc, argv);
     for (const CLI::Option* flag : single_switches) {
       if (flag->count() > 1) {
-        throw CLI::ArgumentMismatch(
-            fmt::format("The argument '{}' was provided more than once, but cannot be used multiple times",
-                        switch_names(flag)));
+        throw CLI::ArgumentMismatch(fmt::format(
+            "The argument '{}' was provided more than once, but cannot be used multiple times", switch_names(flag)));
       }
     }
   } catch (const CLI::CallForHelp&) {

@@ -14,7 +14,7 @@ namespace sondrel {
 struct ProgramIdentity {
   std::string_view display_name;  // first word of the help and version lines
   std::string_view version;
-  std::string_view author;        // second line of the help
+  std::string_view author;  // second line of the help
 };
 
 // The file name of the program as invoked, without directories; `fallback`
@@ -42,7 +42,6 @@ void declare_help_and_version(CLI::App& app, const ProgramIdentity& identity);
 int answer_usage_error(const CLI::App& app, std::string_view what, int usage_error_status);
 
 std::optional<int> parse_or_answer(CLI::App& app, int argc, const char* const* argv,
-                                   std::initializer_list<const CLI::Option*> single_switches,
-                                   int usage_error_status);
+                                   std::initializer_list<const CLI::Option*> single_switches, int usage_error_status);
 
 }  // namespace sondrel

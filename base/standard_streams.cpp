@@ -56,7 +56,8 @@ int finish_run(int status) {
 int finish_run(int status, std::string_view program, int failure_status) {
   const int error_number = flush_stdout();
   if (error_number == 0) return status;
-  if (error_number != EPIPE) write_stderr(fmt::format("{}: standard output: {}\n", program, os_error_text(error_number)));
+  if (error_number != EPIPE)
+    write_stderr(fmt::format("{}: standard output: {}\n", program, os_error_text(error_number)));
   return failure_status;
 }
 

@@ -27,8 +27,7 @@ std::string_view sgr_code(Style style) {
 
 }  // namespace
 
-bool decide_styling(const char* clicolor_force, const char* no_color, const char* clicolor,
-                    bool stdout_is_terminal) {
+bool decide_styling(const char* clicolor_force, const char* no_color, const char* clicolor, bool stdout_is_terminal) {
   if (set_and_not_zero(clicolor_force)) return true;
   if (no_color != nullptr) return false;
   return stdout_is_terminal && (clicolor == nullptr || std::strcmp(clicolor, "0") != 0);

@@ -14,8 +14,7 @@ enum class Style { bold, red, green, yellow };
 //  2. otherwise NO_COLOR set, even empty: inactive;
 //  3. otherwise active when standard output is a terminal and CLICOLOR is
 //     unset or not "0".
-bool decide_styling(const char* clicolor_force, const char* no_color, const char* clicolor,
-                    bool stdout_is_terminal);
+bool decide_styling(const char* clicolor_force, const char* no_color, const char* clicolor, bool stdout_is_terminal);
 
 // The decision for this run, taken from the environment and standard output
 // on first use and kept for the rest of the run.

@@ -103,8 +103,7 @@ void check_message(std::span<const std::uint8_t> message, std::string_view paylo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::string> commands =
-      split_commands(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::vector<std::string> commands = split_commands(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::vector<std::size_t> sizes = batch_sizes(commands);
 
   // The expected outcome: the error of the earliest failing batch, if any.

@@ -12,12 +12,12 @@
 
 // Stops a run at once when an invariant does not hold; libFuzzer then keeps
 // the input that broke it.
-#define FUZZ_REQUIRE(condition)                                                     \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
+#define FUZZ_REQUIRE(condition)                                                              \
+  do {                                                                                       \
+    if (!(condition)) {                                                                      \
       std::fprintf(stderr, "%s:%d: invariant failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                 \
-    }                                                                               \
+      std::abort();                                                                          \
+    }                                                                                        \
   } while (0)
 
 // Sends standard output to /dev/null through a large buffer: the

@@ -106,7 +106,8 @@ std::vector<std::string> file_numbering_warnings(const std::vector<std::string>&
     if (!file) continue;
     const std::string key = resolved_output_name(file->output_name);
     auto group = std::find_if(groups.begin(), groups.end(), [&](const OutputGroup& g) { return g.key == key; });
-    if (group == groups.end()) group = groups.insert(groups.end(), OutputGroup{key, std::string(file->output_name), {}});
+    if (group == groups.end())
+      group = groups.insert(groups.end(), OutputGroup{key, std::string(file->output_name), {}});
     group->files.push_back({file->index, path});
   }
   std::vector<std::string> warnings;

@@ -43,8 +43,8 @@ std::string fault_text(const trevane::FrameFault& fault) {
       return fmt::format("length field at offset {}: expected {} (the real payload length), found {}", fault.offset,
                          fault.expected, found);
     case FrameField::payload_byte:
-      return fmt::format("payload byte at offset {}: expected 7-bit ASCII (at most 0x{:02X}), found {}",
-                         fault.offset, fault.expected, byte_text(found));
+      return fmt::format("payload byte at offset {}: expected 7-bit ASCII (at most 0x{:02X}), found {}", fault.offset,
+                         fault.expected, byte_text(found));
     default:
       return fmt::format("{} at offset {}: expected {}, found {}", byte_field_name(fault.field), fault.offset,
                          byte_text(fault.expected), fault.found ? byte_text(found) : "end of file");

@@ -58,7 +58,7 @@ bool inspect_command(std::size_t number, std::string_view command, bool colour, 
 // alone: its size when the file is regular, "more than 270 bytes" when
 // that cannot be known without reading it all (a pipe, a device).
 bool report_oversized(const std::string& path, bool colour) {
-  struct stat status {};
+  struct stat status{};
   std::optional<std::size_t> size;
   if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
       static_cast<std::size_t>(status.st_size) > trevane::kMessageCapacity) {

@@ -14,7 +14,8 @@ namespace {
 
 Finding refusal(std::string_view command, std::size_t offset, trevane::ProcessingError error) {
   if (error == trevane::ProcessingError::InvalidAscii) {
-    const auto bad = std::ranges::find_if(command, [](char c) { return !trevane::is_payload_byte(static_cast<std::uint8_t>(c)); });
+    const auto bad =
+        std::ranges::find_if(command, [](char c) { return !trevane::is_payload_byte(static_cast<std::uint8_t>(c)); });
     const std::size_t at = static_cast<std::size_t>(bad - command.begin());
     std::size_t end = at + 1;
     while (end < command.size() && (static_cast<unsigned char>(command[end]) & 0xC0u) == 0x80u) ++end;
@@ -28,8 +29,7 @@ Finding refusal(std::string_view command, std::size_t offset, trevane::Processin
 
 }  // namespace
 
-std::optional<Finding> BatchPlan::add(std::size_t number, std::string_view command, std::size_t offset,
-                                      bool accepted) {
+std::optional<Finding> BatchPlan::add(std::size_t number, std::string_view command, std::size_t offset, bool accepted) {
   if (cutter_.opens_batch(command.size()) && batch_open_) close_batch();
   batch_open_ = true;
   if (keep_plan_) {

@@ -14,16 +14,16 @@
 namespace sondrel::lint {
 
 struct CommandRow {
-  std::size_t row;                   // index in command_table
+  std::size_t row;  // index in command_table
   std::string_view mnemonic;
-  std::size_t values;                // number of values the command takes, 0 to 2
-  unsigned base;                     // 10 or 16: how its values are read
-  std::int32_t minimum[2];           // inclusive bounds of each value it takes
+  std::size_t values;       // number of values the command takes, 0 to 2
+  unsigned base;            // 10 or 16: how its values are read
+  std::int32_t minimum[2];  // inclusive bounds of each value it takes
   std::int32_t maximum[2];
-  bool range_checked;                // false: the bounds are not applied
-  bool help_more;                    // listed by "??" only
-  bool deprecated;                   // its routine reports STATUS_COMMAND_DEPRECATED
-  std::string_view help;             // the help text, without the " - " before it
+  bool range_checked;     // false: the bounds are not applied
+  bool help_more;         // listed by "??" only
+  bool deprecated;        // its routine reports STATUS_COMMAND_DEPRECATED
+  std::string_view help;  // the help text, without the " - " before it
 
   // Whether value `index` has bounds that admit no value at all (a
   // minimum above the maximum, checked), so that the float refuses the

@@ -72,10 +72,10 @@ std::string_view severity_name(Severity severity);
 struct Diagnostic {
   Code code;
   Severity severity;
-  std::size_t line;        // 1-based; 0 for the file as a whole
-  std::size_t column;      // 1-based, in characters of the line as read, before trimming; 0 with line 0
-  std::size_t end_column;  // just past the last character concerned
-  std::string message;     // quotes at most a short excerpt of any value or text
+  std::size_t line;            // 1-based; 0 for the file as a whole
+  std::size_t column;          // 1-based, in characters of the line as read, before trimming; 0 with line 0
+  std::size_t end_column;      // just past the last character concerned
+  std::string message;         // quotes at most a short excerpt of any value or text
   std::string_view command;    // the command concerned, trimmed; empty when none
   std::string_view line_text;  // the line as read, shown above the caret; empty for line 0
 };
@@ -89,7 +89,7 @@ struct PlannedMessage {
 
 // What is left of one command file once its diagnostics are handed on.
 struct FileOutcome {
-  std::size_t errors = 0;    // diagnostics handed on, by severity
+  std::size_t errors = 0;  // diagnostics handed on, by severity
   std::size_t warnings = 0;
   // The number of SBD messages the file's commands make; none when the
   // encoder refuses a command or the file is not UTF-8.

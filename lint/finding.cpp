@@ -17,7 +17,8 @@ void Findings::push_back(Finding finding) {
     }
     Made dropped = std::move(kept_.back());
     kept_.pop_back();
-    if (default_severity(dropped.finding.code) == Severity::error && (!first_error_ || before(dropped, *first_error_))) {
+    if (default_severity(dropped.finding.code) == Severity::error &&
+        (!first_error_ || before(dropped, *first_error_))) {
       first_error_ = std::move(dropped);
     }
   }

@@ -153,8 +153,8 @@ std::string catalogue_json(std::span<const CommandRow> rows) {
              ", \"maximum\": " + bound_json(row.maximum[v], row.base) + "}";
     }
     out += std::string("],\n     \"range_check\": ") + (row.range_checked ? "true" : "false") +
-           ", \"deprecated\": " + (row.deprecated ? "true" : "false") + ", \"help_more\": " +
-           (row.help_more ? "true" : "false") + ", \"help\": " + json_string(row.help) + "}";
+           ", \"deprecated\": " + (row.deprecated ? "true" : "false") +
+           ", \"help_more\": " + (row.help_more ? "true" : "false") + ", \"help\": " + json_string(row.help) + "}";
     out += i + 1 < rows.size() ? ",\n" : "\n";
   }
   return out + "  ]\n}\n";

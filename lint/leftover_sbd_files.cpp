@@ -43,20 +43,30 @@ std::vector<Diagnostic> leftover_warnings(const std::string& output_name, std::s
                                           const std::expected<std::vector<std::size_t>, std::string>& numbers) {
   std::vector<Diagnostic> warnings;
   if (!numbers) {
-    warnings.push_back({Code::leftover_check_failed, Severity::warning, 0, 0, 0,
-                        "no SBD files left from an earlier run looked for: " + numbers.error(), {}, {}});
+    warnings.push_back({Code::leftover_check_failed,
+                        Severity::warning,
+                        0,
+                        0,
+                        0,
+                        "no SBD files left from an earlier run looked for: " + numbers.error(),
+                        {},
+                        {}});
     return warnings;
   }
-  const std::string written =
-      message_count == 0 ? std::string("writes no SBD file")
-      : message_count == 1
-          ? "writes only " + shown(sbd_file_name(output_name, 0))
-          : "writes " + shown(sbd_file_name(output_name, 0)) + " to " + shown(sbd_file_name(output_name, message_count - 1));
+  const std::string written = message_count == 0   ? std::string("writes no SBD file")
+                              : message_count == 1 ? "writes only " + shown(sbd_file_name(output_name, 0))
+                                                   : "writes " + shown(sbd_file_name(output_name, 0)) + " to " +
+                                                         shown(sbd_file_name(output_name, message_count - 1));
   for (std::size_t number : *numbers) {
-    warnings.push_back({Code::leftover_sbd_file, Severity::warning, 0, 0, 0,
-                        shown(sbd_file_name(output_name, number)) + " is left from an earlier, longer run: this file " +
-                            written,
-                        {}, {}});
+    warnings.push_back(
+        {Code::leftover_sbd_file,
+         Severity::warning,
+         0,
+         0,
+         0,
+         shown(sbd_file_name(output_name, number)) + " is left from an earlier, longer run: this file " + written,
+         {},
+         {}});
   }
   return warnings;
 }

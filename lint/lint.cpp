@@ -51,8 +51,10 @@ Diagnostic not_utf8(std::string_view bytes, std::size_t offset, const std::optio
   std::string_view text = bytes.substr(line_start, line_end - line_start);
   if (text.ends_with('\r')) text.remove_suffix(1);
   std::string message =
-      wide ? "the file is " + wide_encoding_name(*wide) + ", not UTF-8: sondrel reads nothing of it (stream did not "
-                 "contain valid UTF-8); convert it with " + conversion_command(*wide)
+      wide ? "the file is " + wide_encoding_name(*wide) +
+                 ", not UTF-8: sondrel reads nothing of it (stream did not "
+                 "contain valid UTF-8); convert it with " +
+                 conversion_command(*wide)
            : "byte " + hex_byte(static_cast<unsigned char>(bytes[offset])) +
                  " is not valid UTF-8 here: sondrel reads nothing of the file (stream did not contain valid UTF-8)";
   return {Code::not_utf8, Severity::error, line, column, column + 1, std::move(message), {}, text};
@@ -63,11 +65,16 @@ Diagnostic not_utf8(std::string_view bytes, std::size_t offset, const std::optio
 Diagnostic wide_text(std::string_view bytes, const WideEncoding& wide) {
   std::string_view first_line = bytes.substr(0, bytes.find('\n'));
   if (first_line.ends_with('\r')) first_line.remove_suffix(1);
-  return {Code::utf16_or_utf32, Severity::warning, 1, 1, first_line.empty() ? std::size_t{1} : std::size_t{2},
+  return {Code::utf16_or_utf32,
+          Severity::warning,
+          1,
+          1,
+          first_line.empty() ? std::size_t{1} : std::size_t{2},
           "the file looks like " + wide_encoding_name(wide) +
               ": sondrel reads it as UTF-8, with NUL bytes inside every command; convert it with " +
               conversion_command(wide),
-          {}, first_line};
+          {},
+          first_line};
 }
 
 // True when the file's every line break is a lone carriage return: it has
@@ -150,8 +157,8 @@ class LineDiagnostics {
     column_ += characters_in(counted_to_, begin);
     counted_to_ = begin;
     const std::size_t end_column = column_ + characters_in(begin, end);
-    return {finding.code, default_severity(finding.code), line_.number, column_, end_column,
-            std::move(finding.message), line_.command, line_.line};
+    return {finding.code, default_severity(finding.code), line_.number,  column_,
+            end_column,   std::move(finding.message),     line_.command, line_.line};
   }
 
  private:
@@ -212,8 +219,14 @@ FileOutcome lint_text(std::string_view bytes, const LintOptions& options, Diagno
   });
   plan.finish();
   if (!any_command) {
-    report({Code::no_command, Severity::warning, 0, 0, 0,
-            "the file holds no command: sondrel would write no SBD file", {}, {}});
+    report({Code::no_command,
+            Severity::warning,
+            0,
+            0,
+            0,
+            "the file holds no command: sondrel would write no SBD file",
+            {},
+            {}});
   }
   outcome.message_count = plan.message_count();
   if (options.plan) outcome.plan = plan.take_plan();

@@ -22,7 +22,7 @@ constexpr std::string_view kAbout =
 
 // An option that takes a value, and what its value is, for the messages.
 struct ValueOption {
-  std::string_view name;  // "--format"
+  std::string_view name;   // "--format"
   std::string_view value;  // "text or json"
 };
 
@@ -49,11 +49,12 @@ std::string missing_value(int argc, const char* const* argv) {
     for (const ValueOption& option : kValueOptions) {
       if (option.name.starts_with("--") && arg.size() == option.name.size() + 1 && arg.starts_with(option.name) &&
           arg.back() == '=') {
-        return in_quotes(arg) + " gives " + std::string(option.name) + " no value: it takes " + std::string(option.value);
+        return in_quotes(arg) + " gives " + std::string(option.name) + " no value: it takes " +
+               std::string(option.value);
       }
       // "-o" alone, or a cluster of switch letters that ends with it.
-      const bool takes_next =
-          arg == option.name || (option.name == "-o" && arg.size() > 2 && arg[0] == '-' && arg[1] != '-' && arg.back() == 'o');
+      const bool takes_next = arg == option.name || (option.name == "-o" && arg.size() > 2 && arg[0] == '-' &&
+                                                     arg[1] != '-' && arg.back() == 'o');
       if (!takes_next) continue;
       if (i + 1 == argc) return std::string(option.name) + " needs a value: " + std::string(option.value);
       const std::string_view next = argv[i + 1];
@@ -128,8 +129,7 @@ std::expected<Options, int> parse_lint_command_line(int argc, const char* const*
   if (const std::string mistake = missing_value(argc, argv); !mistake.empty()) {
     return std::unexpected(answer_usage_error(app, mistake, kExitUsage));
   }
-  if (auto answered =
-          parse_or_answer(app, argc, argv, {colour, format, plan, werror, output, commands}, kExitUsage)) {
+  if (auto answered = parse_or_answer(app, argc, argv, {colour, format, plan, werror, output, commands}, kExitUsage)) {
     return std::unexpected(*answered);
   }
   if (!output_names.empty()) options.output_name = output_names.front();

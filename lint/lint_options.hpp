@@ -13,13 +13,13 @@ namespace sondrel::lint {
 enum class Format { text, json };
 
 struct Options {
-  std::vector<std::string> files;            // the command files, "-" for standard input
+  std::vector<std::string> files;  // the command files, "-" for standard input
   Format format = Format::text;
-  bool plan = false;                         // --plan
-  bool werror = false;                       // --werror
-  bool colour = false;                       // -c
-  std::optional<std::string> output_name;    // -o: warn about SBD files left over under this name
-  std::optional<std::string> commands;       // --commands: "" for every command, else one mnemonic
+  bool plan = false;                       // --plan
+  bool werror = false;                     // --werror
+  bool colour = false;                     // -c
+  std::optional<std::string> output_name;  // -o: warn about SBD files left over under this name
+  std::optional<std::string> commands;     // --commands: "" for every command, else one mnemonic
 };
 
 // The options of this run, or the exit status to end with when the parser

@@ -119,14 +119,13 @@ int main(int argc, char** argv) {
   const bool standard_input_open = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
   sondrel::buffer_stdout();
   using sondrel::kExitUsage;
-  return sondrel::finish_run(
-      sondrel::run_reporting_exhaustion(
-          [&] {
-            auto options = sondrel::lint::parse_lint_command_line(argc, argv);
-            if (!options) return options.error();
-            if (options->commands) return sondrel::lint::list_commands(*options);
-            return sondrel::lint::lint_files(*options, standard_input_open);
-          },
-          "sondrel-lint: out of memory\n", kExitUsage),
-      sondrel::lint::kProgram, kExitUsage);
+  return sondrel::finish_run(sondrel::run_reporting_exhaustion(
+                                 [&] {
+                                   auto options = sondrel::lint::parse_lint_command_line(argc, argv);
+                                   if (!options) return options.error();
+                                   if (options->commands) return sondrel::lint::list_commands(*options);
+                                   return sondrel::lint::lint_files(*options, standard_input_open);
+                                 },
+                                 "sondrel-lint: out of memory\n", kExitUsage),
+                             sondrel::lint::kProgram, kExitUsage);
 }

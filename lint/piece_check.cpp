@@ -52,8 +52,7 @@ class RecordReader {
                 suggestion_text(word(0)));
         break;
       case CLI_PARSE_NO_SUCH_COMMAND:
-        add(Code::unknown_command, 0, word_end(0),
-            "unknown command '" + shown_word() + "'" + suggestion_text(word(0)));
+        add(Code::unknown_command, 0, word_end(0), "unknown command '" + shown_word() + "'" + suggestion_text(word(0)));
         break;
       case CLI_PARSE_NOT_A_DIGIT:
         not_a_digit();
@@ -128,7 +127,8 @@ class RecordReader {
   void no_mnemonic() {
     const bool split = place_.command.find(';') != std::string_view::npos;
     if (!piece_.empty() && piece_.front() == ' ') {
-      add(Code::leading_blank, 0, 1, "the piece after ';' begins with a blank, so the float finds no command name in it");
+      add(Code::leading_blank, 0, 1,
+          "the piece after ';' begins with a blank, so the float finds no command name in it");
       return;
     }
     if (!split) {
@@ -238,8 +238,7 @@ class RecordReader {
         continue;
       }
       const bool decimal = c >= '0' && c <= '9';
-      const unsigned digit = decimal ? static_cast<unsigned>(c - '0')
-                                     : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+      const unsigned digit = decimal ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
       decimal_digits_only = decimal_digits_only && decimal;
       if (decimal) as_decimal = std::min(kCap, as_decimal * 10 + digit);
       as_read = std::min(kCap, as_read * base + digit);
@@ -256,8 +255,8 @@ class RecordReader {
     }
     if (base == 16 && decimal_digits_only && as_decimal != as_read) {
       add(Code::hex_reads_decimal_digits, field.start, field.end,
-          owner() + " reads its " + std::string(value_name(index, row().values)) + " in hexadecimal: " +
-              quoted_excerpt(text) + " (hexadecimal) = " + std::to_string(field.value));
+          owner() + " reads its " + std::string(value_name(index, row().values)) +
+              " in hexadecimal: " + quoted_excerpt(text) + " (hexadecimal) = " + std::to_string(field.value));
     }
   }
 

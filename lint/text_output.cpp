@@ -14,7 +14,8 @@ namespace {
 
 std::string range_text(const CommandRow& row, std::size_t value) {
   if (!row.range_checked) return "not checked";
-  if (row.admits_no_value(value)) return "none (" + in_base(row.minimum[value], row.base) + ".." + in_base(row.maximum[value], row.base) + ")";
+  if (row.admits_no_value(value))
+    return "none (" + in_base(row.minimum[value], row.base) + ".." + in_base(row.maximum[value], row.base) + ")";
   std::string text = in_base(row.minimum[value], row.base) + ".." + in_base(row.maximum[value], row.base);
   if (row.base == 16) {
     text += " (" + in_base(row.minimum[value], 10) + ".." + in_base(row.maximum[value], 10) + ")";

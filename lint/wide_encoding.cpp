@@ -50,7 +50,9 @@ std::string conversion_command(const WideEncoding& encoding) {
   // With its mark, iconv finds the byte order itself (and drops the mark);
   // without it, it must be told.
   const std::string name = "UTF-" + std::to_string(encoding.bits) +
-                           (encoding.marked ? "" : encoding.little_endian ? "LE" : "BE");
+                           (encoding.marked          ? ""
+                            : encoding.little_endian ? "LE"
+                                                     : "BE");
   return "iconv -f " + name + " -t UTF-8";
 }
 

@@ -10,9 +10,9 @@
 namespace sondrel::lint {
 
 struct WideEncoding {
-  unsigned bits;      // 16 or 32
+  unsigned bits;  // 16 or 32
   bool little_endian;
-  bool marked;        // recognised by its byte order mark, not by its NUL bytes
+  bool marked;  // recognised by its byte order mark, not by its NUL bytes
 };
 
 // The encoding `bytes` are in, when they start with the byte order mark of

@@ -33,7 +33,8 @@ void for_each_command_file_line(std::string_view text, OnLine&& on_line) {
   std::size_t number = 0;
   for_each_line(text, [&](std::string_view line) {
     ++number;
-    if (line.empty() || is_comment_line(line)) return static_cast<bool>(on_line(CommandFileLine{number, line, false, {}}));
+    if (line.empty() || is_comment_line(line))
+      return static_cast<bool>(on_line(CommandFileLine{number, line, false, {}}));
     return static_cast<bool>(on_line(CommandFileLine{number, line, true, trim_white_space(line)}));
   });
 }
@@ -43,9 +44,8 @@ void for_each_command_file_line(std::string_view text, OnLine&& on_line) {
 // The walk stops when `on_command` returns false.
 template <typename OnCommand>
 void for_each_command(std::string_view text, OnCommand&& on_command) {
-  for_each_command_file_line(text, [&](const CommandFileLine& line) {
-    return !line.is_command || on_command(line.command);
-  });
+  for_each_command_file_line(text,
+                             [&](const CommandFileLine& line) { return !line.is_command || on_command(line.command); });
 }
 
 }  // namespace sondrel

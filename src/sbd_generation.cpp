@@ -19,7 +19,7 @@ void print_line(std::string text) {
 }  // namespace
 
 std::expected<void, IoError> generate_checked(std::vector<std::string> commands, const std::string& input_name,
-                                                  const std::string& output_name) {
+                                              const std::string& output_name) {
   // From here on every SBD file is written, whatever becomes of standard
   // output: a set of files cut short would sit beside the higher-numbered
   // files of an earlier run as one mixed set.

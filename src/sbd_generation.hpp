@@ -19,7 +19,7 @@ namespace sondrel {
 // Standard output may fail from here on (a reader that went away): every
 // file is still written, and finish_run() then ends the run with status 1.
 std::expected<void, IoError> generate_checked(std::vector<std::string> commands, const std::string& input_name,
-                                                  const std::string& output_name);
+                                              const std::string& output_name);
 
 // Unchecked road: prints the two notices and converts the command file
 // without the check. Fails as process_file does. Standard output may fail,

@@ -18,15 +18,15 @@ inline constexpr std::size_t kMinMessageSize = kHeaderSize + kTrailerSize;  // a
 
 // The fields of a frame, in the order they are judged.
 enum class FrameField {
-  start_mark,      // offset 0: kStartMark
-  minimum_size,    // the whole message: at least kMinMessageSize bytes
-  length_field,    // offsets 1 and 2: the real payload length, size - 7
-  checksum_mark,   // offset size - 4: kChecksumMark
-  checksum_high,   // offset size - 3: the digit of the recomputed checksum's high half
-  checksum_low,    // offset size - 2: the digit of its low half
-  end_mark,        // offset size - 1: kEndMark
-  maximum_size,    // the whole message: at most kMessageCapacity bytes
-  payload_byte,    // every payload byte: 7-bit ASCII, at most 0x7F
+  start_mark,     // offset 0: kStartMark
+  minimum_size,   // the whole message: at least kMinMessageSize bytes
+  length_field,   // offsets 1 and 2: the real payload length, size - 7
+  checksum_mark,  // offset size - 4: kChecksumMark
+  checksum_high,  // offset size - 3: the digit of the recomputed checksum's high half
+  checksum_low,   // offset size - 2: the digit of its low half
+  end_mark,       // offset size - 1: kEndMark
+  maximum_size,   // the whole message: at most kMessageCapacity bytes
+  payload_byte,   // every payload byte: 7-bit ASCII, at most 0x7F
 };
 
 // The first wrong field of a frame. For marks and digits `expected` and

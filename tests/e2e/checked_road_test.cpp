@@ -137,7 +137,9 @@ TEST_F(CheckedRoad, ControlCharactersInCommandsAreShownNeverObeyed) {
 
   // A C1 control (U+009B, the one-character CSI) is escaped, U+00E9 is not;
   // the message cannot carry either.
-  run = check("ACC 1 \xc2\x9b" "2J \xc3\xa9\n");
+  run = check(
+      "ACC 1 \xc2\x9b"
+      "2J \xc3\xa9\n");
   EXPECT_EQ(run.out, "\r\nVerified ACC 1 \\xc2\\x9b2J \xc3\xa9\n");
   EXPECT_EQ(run.err, "Application error: invalid ascii\n");
 

@@ -79,8 +79,8 @@ TEST(CommandLine, ValuesAfterADoubleHyphenAreNeverSwitches) {
 TEST(CommandLine, SwitchesMayStandAnywhereAndCombine) {
   TempDir dir;
   write_file(dir / "cmds.txt", "MPS 2\n");
-  for (const auto& args : {std::vector<std::string>{"-nc", "cmds.txt"},
-                                              {"cmds.txt", "-cn"}, {"cmds.txt", "-c", "out", "-n"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"-nc", "cmds.txt"}, {"cmds.txt", "-cn"}, {"cmds.txt", "-c", "out", "-n"}}) {
     const ProgramRun run = sondrel(args, {.cwd = dir.path()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("No Syntax Checking.\nGenerating SBD from the input file.\n")) << run.out;

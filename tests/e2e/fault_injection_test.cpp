@@ -41,12 +41,16 @@ TEST_F(FaultInjection, FullStandardOutputIsAFailure) {
   for (const Case& c : {
            Case{{input("valid.txt", "MPS 2\nMIS 1 500\n")}, 1, kStdoutFull},
            Case{{input("many.txt", many)}, 1, kStdoutFull},
-           Case{{input("invalid.txt", "MPS 2\nMPS 7\n")}, 1, "Application error: Invalid Command: MPS 7\n" + kStdoutFull},
+           Case{{input("invalid.txt", "MPS 2\nMPS 7\n")},
+                1,
+                "Application error: Invalid Command: MPS 7\n" + kStdoutFull},
            Case{{"-V"}, 1, kStdoutFull},
            Case{{"--help"}, 1, kStdoutFull},
            // A fatal stop already fails; it prints nothing on standard output.
-           Case{{(dir / "missing.txt").string()}, 101,
-                "failed to open file: No such file or directory (os error 2): " + (dir / "missing.txt").string() + "\n"},
+           Case{
+               {(dir / "missing.txt").string()},
+               101,
+               "failed to open file: No such file or directory (os error 2): " + (dir / "missing.txt").string() + "\n"},
        }) {
     const ProgramRun run = sondrel(c.args, {.stdout_path = "/dev/full"});
     EXPECT_EQ(run.status, c.status) << c.args[0];

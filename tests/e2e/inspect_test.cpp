@@ -238,7 +238,8 @@ TEST(InspectCommandLine, UsageErrorsEndWithStatusTwo) {
            Case{{"-c"}, "The following required arguments were not provided:\n    <file>..."},
            Case{{"-n", "a.sbd"}, "The following argument was not expected: -n"},
            Case{{"a.sbd", "--colour"}, "The following argument was not expected: --colour"},
-           Case{{"-c", "a.sbd", "-c"}, "The argument '-c' was provided more than once, but cannot be used multiple times"},
+           Case{{"-c", "a.sbd", "-c"},
+                "The argument '-c' was provided more than once, but cannot be used multiple times"},
            Case{{"-c0", "a.sbd"}, "The following argument was not expected: -0"},
        }) {
     expect_usage_error(sondrel_inspect(c.args), 2, c.what, kUsage);

@@ -25,13 +25,17 @@ const std::vector<std::string> kFragments = {
     "MPS 2", "MIS 1 500", "mis 1 500", "PNB 1000", "SAP 600", "EEP 10", "ACC 12", "?", "??", "MSN 42 43",
     "MIS 1 500 junk", "PAL 1-0 900", "EEP 1FFFFFFFF 0", "MPS 2;MIS 1 500", "MPS  2",
     // refused by the interpreter
-    "MIS 1 5000", "MPS", "XYZ", "MISS 1", "PAL - 1", "MPS 2;", ";MPS 2 x", "MPS 2; MIS 1 500", "MIS 1\r500",
-    "ACA 0x4", "PNB 1G", "SGT 15 min", "MPS 2;;MPS 1", "MPS\t2", "\xEF\xBB\xBFMPS 2", "MIS 1\xC2\xA0" "500",
+    "MIS 1 5000", "MPS", "XYZ", "MISS 1", "PAL - 1", "MPS 2;", ";MPS 2 x", "MPS 2; MIS 1 500", "MIS 1\r500", "ACA 0x4",
+    "PNB 1G", "SGT 15 min", "MPS 2;;MPS 1", "MPS\t2", "\xEF\xBB\xBFMPS 2",
+    "MIS 1\xC2\xA0"
+    "500",
     "MPS 2\xE2\x80\x8B", "MPS \x1B", "MPS 2\x00junk",
     // accepted by the interpreter up to the carriage return, refused by sondrel
     "MPS 2\rMIS 1 500", "MPS 2;\rjunk", "MIS 1 500 \r;MPS 2",
     // accepted, but refused by the encoder
-    "MIS 1 500 \xC2\xB0" "C", "MSN 42 43 \xC3\xA9",
+    "MIS 1 500 \xC2\xB0"
+    "C",
+    "MSN 42 43 \xC3\xA9",
     // comments, blank and odd lines
     "// comment", "! comment", "= comment", "; comment", "", "   ", "\t", "\xC2\xA0", "\r", "  // indented",
     "\t MPS 2 \t", "\xE3\x80\x80MPS 2\xE3\x80\x80"};
@@ -51,7 +55,8 @@ std::string random_file(std::mt19937& random) {
     } else {
       // A few random bytes, often not UTF-8.
       const std::size_t count = std::uniform_int_distribution<std::size_t>(1, 6)(random);
-      for (std::size_t j = 0; j < count; ++j) text += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+      for (std::size_t j = 0; j < count; ++j)
+        text += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
     }
     const unsigned end = std::uniform_int_distribution<unsigned>(0, 9)(random);
     if (i + 1 < lines || end < 7) text += end < 2 ? "\r\n" : "\n";
@@ -60,9 +65,19 @@ std::string random_file(std::mt19937& random) {
 }
 
 std::vector<std::string> edge_files() {
-  std::vector<std::string> files = {"", "\n", "\r\n", "// only a comment\n", "   \n", "MPS 2", "MPS 2\r",
-                                    "MPS 2\n\xFF", long_command(263), long_command(264), "\xEF\xBB\xBF",
-                                    "MPS 2\rMIS 1 500\rARR 10\r", "MPS 2\r\r\n",
+  std::vector<std::string> files = {"",
+                                    "\n",
+                                    "\r\n",
+                                    "// only a comment\n",
+                                    "   \n",
+                                    "MPS 2",
+                                    "MPS 2\r",
+                                    "MPS 2\n\xFF",
+                                    long_command(263),
+                                    long_command(264),
+                                    "\xEF\xBB\xBF",
+                                    "MPS 2\rMIS 1 500\rARR 10\r",
+                                    "MPS 2\r\r\n",
                                     std::string("\0", 1)};
   // Enough commands for several SBD messages, with the refused one last.
   std::string many;
@@ -120,7 +135,8 @@ void expect_plan_matches_files(const std::string& content, const std::string& li
   const std::vector<std::string> commands_by_line = command_of_each_line(content);
   const std::vector<PlannedMessage> plan = plan_of(lint_out);
   std::size_t written = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) written += entry.path().extension() == ".sbd";
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    written += entry.path().extension() == ".sbd";
   ASSERT_EQ(written, plan.size()) << label << "\n" << lint_out;
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const std::string message = read_file(dir / ("out." + std::to_string(i) + ".sbd"));
@@ -139,7 +155,8 @@ void expect_agreement(const std::string& content, const std::string& label) {
   const ProgramRun linted = sondrel_lint({"--plan", file.string()});
   ASSERT_TRUE(checked.status == 0 || checked.status == 1) << label << "\n" << checked.err;
   ASSERT_TRUE(linted.status == 0 || linted.status == 1) << label << "\n" << linted.err;
-  EXPECT_EQ(linted.status, checked.status) << label << "\nsondrel: " << checked.err << "\nsondrel-lint:\n" << linted.out;
+  EXPECT_EQ(linted.status, checked.status) << label << "\nsondrel: " << checked.err << "\nsondrel-lint:\n"
+                                           << linted.out;
   // The interpreter's own report never reaches the linter's output.
   EXPECT_EQ(linted.out.find('\r'), std::string::npos) << label;
   if (checked.status == 0) expect_plan_matches_files(content, linted.out, dir, label);
@@ -169,7 +186,8 @@ TEST(LintAgreement, RandomFiles) {
   // runs more files.
   const char* seed_text = std::getenv("SONDREL_AGREEMENT_SEED");
   const char* count_text = std::getenv("SONDREL_AGREEMENT_FILES");
-  const std::uint32_t seed = seed_text != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 20261215u;
+  const std::uint32_t seed =
+      seed_text != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed_text, nullptr, 10)) : 20261215u;
   const int files = count_text != nullptr ? std::atoi(count_text) : 100;
   std::mt19937 random(seed);
   for (int i = 0; i < files; ++i) {

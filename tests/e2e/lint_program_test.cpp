@@ -28,7 +28,8 @@ TEST(LintProgram, ExitStatusSaysWhetherAnyFileHasAnError) {
   // and the run ends with 2.
   const ProgramRun missing = sondrel_lint({(dir / "missing.txt").string(), (dir / "bad.txt").string()});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "sondrel-lint: " + (dir / "missing.txt").string() + ": No such file or directory (os error 2)\n");
+  EXPECT_EQ(missing.err,
+            "sondrel-lint: " + (dir / "missing.txt").string() + ": No such file or directory (os error 2)\n");
   EXPECT_NE(missing.out.find("bad.txt:1:5: error:"), std::string::npos) << missing.out;
 }
 
@@ -48,7 +49,8 @@ TEST(LintProgram, WerrorReportsWarningsAsErrors) {
   TempDir dir;
   write_file(dir / "warned.txt", "PNB 1000\n");
   const ProgramRun run = sondrel_lint({"--werror", "--format=json", (dir / "warned.txt").string()});
-  EXPECT_NE(run.out.find("\"severity\": \"error\", \"code\": \"hex-reads-decimal-digits\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"severity\": \"error\", \"code\": \"hex-reads-decimal-digits\""), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("\"errors\": 1,\n  \"warnings\": 0\n}\n"), std::string::npos) << run.out;
 }
 
@@ -122,7 +124,8 @@ TEST(LintProgram, UsageErrorsNameWhatWasTyped) {
            {{"--format=", "f"}, "'--format=' gives --format no value: it takes text or json"},
            {{"a.txt", "--format"}, "--format needs a value: text or json"},
            {{"--format", "--plan", "a.txt"}, "--format needs a value (text or json), not the option --plan"},
-           {{"--format=json", "--format=text", "a.txt"}, "--format was given more than once ('json', 'text'): give it once"},
+           {{"--format=json", "--format=text", "a.txt"},
+            "--format was given more than once ('json', 'text'): give it once"},
            {{"-o", "a", "-o", "b", "a.txt"}, "-o was given more than once ('a', 'b'): give one output name"},
            {{"-o", "--plan", "a.txt"}, "-o needs a value (an output name), not the option --plan"},
            {{"--output=", "a.txt"}, "'--output=' gives --output no value: it takes an output name"},
@@ -139,15 +142,16 @@ TEST(LintProgram, UsageErrorsNameWhatWasTyped) {
 TEST(LintProgram, HelpShowsTheValueEachOptionTakes) {
   const ProgramRun run = sondrel_lint({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out.contains("FLAGS:\n"
-                               "    --commands [mnemonic]    list every command, or the one named, and exit\n"
-                               "    --format <text|json>     output format: text (default) or json\n"
-                               "    --plan                   show which lines form each SBD message\n"
-                               "    --werror                 report warnings as errors\n"
-                               "    -c                       enable color output\n"
-                               "    -h, --help               Prints help information\n"
-                               "    -o, --output <name>      warn about SBD files of this output name left from a "
-                               "longer run\n"))
+  EXPECT_TRUE(
+      run.out.contains("FLAGS:\n"
+                       "    --commands [mnemonic]    list every command, or the one named, and exit\n"
+                       "    --format <text|json>     output format: text (default) or json\n"
+                       "    --plan                   show which lines form each SBD message\n"
+                       "    --werror                 report warnings as errors\n"
+                       "    -c                       enable color output\n"
+                       "    -h, --help               Prints help information\n"
+                       "    -o, --output <name>      warn about SBD files of this output name left from a "
+                       "longer run\n"))
       << run.out;
 }
 
@@ -155,8 +159,8 @@ TEST(LintProgram, AValueMayFollowItsOptionLetterInTheSameArgument) {
   TempDir dir;
   write_file(dir / "mission.txt", "MPS 2\n");
   write_file(dir / "-9.1.sbd", "");
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"-co-9", "mission.txt"},
-                                               {"-c", "-o", "-9", "mission.txt"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-co-9", "mission.txt"}, {"-c", "-o", "-9", "mission.txt"}}) {
     const ProgramRun run = sondrel_lint(args, {.cwd = dir.path()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.contains("-9.1.sbd is left from an earlier, longer run")) << run.out;
@@ -254,8 +258,9 @@ TEST(LintProgram, ColoursByTheSameRuleAsSondrel) {
   write_file(dir / "bad.txt", "MPS 7\n");
   const std::string file = (dir / "bad.txt").string();
   const ProgramRun coloured = sondrel_lint({"-c", file}, {.env = {{"CLICOLOR_FORCE", "1"}}});
-  EXPECT_EQ(coloured.out, "\x1b[1m" + file + ":1:5:\x1b[0m \x1b[31merror:\x1b[0m value 7 is above the maximum 2 of "
-                          "MPS's value [above-maximum]\nMPS 7\n\x1b[32m    ^\x1b[0m\n");
+  EXPECT_EQ(coloured.out, "\x1b[1m" + file +
+                              ":1:5:\x1b[0m \x1b[31merror:\x1b[0m value 7 is above the maximum 2 of "
+                              "MPS's value [above-maximum]\nMPS 7\n\x1b[32m    ^\x1b[0m\n");
   // Without -c, or with NO_COLOR and no CLICOLOR_FORCE, the text is plain.
   EXPECT_EQ(sondrel_lint({file}, {.env = {{"CLICOLOR_FORCE", "1"}}}).out.find('\x1b'), std::string::npos);
   EXPECT_EQ(sondrel_lint({"-c", file}, {.env = {{"NO_COLOR", ""}}}).out.find('\x1b'), std::string::npos);

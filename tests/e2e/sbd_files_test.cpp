@@ -114,7 +114,7 @@ TEST_F(SbdFiles, NewFilesTakeTheDefaultPermissionsLessTheUmask) {
       const ProgramRun run = this->run("MPS 2\n", {"cmds.txt", "out", road == "-n" ? "-n" : "-c"});
       ::umask(previous);
       ASSERT_EQ(run.status, 0) << run.err;
-      struct stat status {};
+      struct stat status{};
       ASSERT_EQ(::stat((dir / "out.0.sbd").c_str(), &status), 0);
       EXPECT_EQ(status.st_mode & 0777, mode) << "umask " << std::oct << mask << " " << road;
     }
@@ -245,9 +245,9 @@ TEST_F(SbdFiles, TheInputIsNeverOverwritten) {
   std::string two_messages;
   for (int i = 0; i < 30; ++i) two_messages += "MIS 1 500\n";
   struct Case {
-    std::string input;     // the command file, named as an SBD file of the run
+    std::string input;  // the command file, named as an SBD file of the run
     std::string content;
-    std::string link;      // another name for it, given as the SBD file; none when empty
+    std::string link;  // another name for it, given as the SBD file; none when empty
     bool symbolic = false;
   };
   for (const Case& c : {

@@ -17,11 +17,11 @@ namespace {
 using sondrel::lint::Code;
 
 struct Case {
-  std::string bytes;              // one character, or what breaks UTF-8
-  bool valid;                     // well-formed UTF-8
-  std::string shown;              // as control_escaped shows it
-  bool white_space;               // trimmed from the ends of a command
-  std::optional<Code> finding;    // the linter's finding for it inside a command
+  std::string bytes;            // one character, or what breaks UTF-8
+  bool valid;                   // well-formed UTF-8
+  std::string shown;            // as control_escaped shows it
+  bool white_space;             // trimmed from the ends of a command
+  std::optional<Code> finding;  // the linter's finding for it inside a command
 };
 
 class Collect final : public sondrel::lint::DiagnosticSink {

@@ -100,8 +100,8 @@ TEST(LintLineCap, SixteenFindingsAtMostTheFirstErrorAmongThemAndTheRestCounted) 
     bool error_last;   // the last one shown is the line's first error
   };
   for (const Case& c : std::vector<Case>{
-           {lead + tabs_and_controls, 0, false},                            // exactly 16: no note
-           {lead + tabs_and_controls + "\tx", 1, false},                    // 17
+           {lead + tabs_and_controls, 0, false},                          // exactly 16: no note
+           {lead + tabs_and_controls + "\tx", 1, false},                  // 17
            {lead + tabs_and_controls + "\t\x01\t\x01\xC3\xA9", 6, true},  // the encoder's error after 20 warnings
        }) {
     SCOPED_TRACE(testing::PrintToString(c.line));
@@ -139,7 +139,8 @@ TEST(LintMessages, ExactReportsOfSingleLines) {
             "[value-wraps]\nEEP 1FFFFFFFF 0\n    ^~~~~~~~~\n"},
            // Two edits away from every command: no suggestion.
            {"MZZ 1", "f:1:1: error: unknown command 'MZZ' [unknown-command]\nMZZ 1\n^~~\n"},
-           {"MQS 1", "f:1:1: error: unknown command 'MQS': did you mean MIS, MPS or MNS? [unknown-command]\nMQS 1\n^~~\n"},
+           {"MQS 1",
+            "f:1:1: error: unknown command 'MQS': did you mean MIS, MPS or MNS? [unknown-command]\nMQS 1\n^~~\n"},
            {"ICF 0",
             "f:1:5: error: ICF takes no value: its bounds 0..-1 admit none, so the float refuses ICF with any value "
             "and without one [above-maximum]\nICF 0\n    ^\n"},
@@ -173,13 +174,17 @@ TEST(LintFile, Utf16AndUtf32AreToldByTheirMarkOrTheirNulBytes) {
     std::string says;
   };
   for (const Case& c : std::vector<Case>{
-           {"\xFF\xFEM\0P\0S\0 \0"s "2\0\n\0"s, Code::not_utf8,
+           {"\xFF\xFEM\0P\0S\0 \0"s
+            "2\0\n\0"s,
+            Code::not_utf8,
             "the file is UTF-16 (little-endian, by its byte order mark), not UTF-8: sondrel reads nothing of it "
             "(stream did not contain valid UTF-8); convert it with iconv -f UTF-16 -t UTF-8"},
            {"\xFE\xFF\0M\0P\0S"s, Code::not_utf8, "UTF-16 (big-endian, by its byte order mark)"},
            {"\xFF\xFE\0\0M\0\0\0"s, Code::not_utf8, "UTF-32 (little-endian, by its byte order mark)"},
            {"\0\0\xFE\xFF\0\0\0M"s, Code::not_utf8, "convert it with iconv -f UTF-32 -t UTF-8"},
-           {"M\0P\0S\0 \0"s "2\0\n\0"s, Code::utf16_or_utf32,
+           {"M\0P\0S\0 \0"s
+            "2\0\n\0"s,
+            Code::utf16_or_utf32,
             "the file looks like UTF-16 (little-endian, by its NUL bytes): sondrel reads it as UTF-8, with NUL bytes "
             "inside every command; convert it with iconv -f UTF-16LE -t UTF-8"},
            {"\0M\0P\0S"s, Code::utf16_or_utf32, "iconv -f UTF-16BE -t UTF-8"},
@@ -223,7 +228,8 @@ TEST(LintCodes, EveryCodeIsListedInTheManualPage) {
   for (std::size_t i = 0; i < kCodeCount; ++i) {
     std::string name(code_name(static_cast<Code>(i)));
     // roff writes a hyphen of a name as "\-".
-    for (std::size_t at = name.find('-'); at != std::string::npos; at = name.find('-', at + 2)) name.replace(at, 1, "\\-");
+    for (std::size_t at = name.find('-'); at != std::string::npos; at = name.find('-', at + 2))
+      name.replace(at, 1, "\\-");
     EXPECT_NE(page.find(name), std::string::npos) << code_name(static_cast<Code>(i));
   }
 }

@@ -25,9 +25,11 @@ TEST(ControlEscaped, EscapesControlsAndBrokenBytesOnly) {
            Case{"\xe2\x80\xa8\xf0\x9f\x8c\x8a", "\xe2\x80\xa8\xf0\x9f\x8c\x8a"},
            // A byte of no well-formed character, such as a lone 0x9B (the
            // one-byte CSI of 8-bit terminals), is escaped.
-           Case{"\x9b" "2J", "\\x9b2J"},
+           Case{"\x9b"
+                "2J",
+                "\\x9b2J"},
            Case{"\xc0\xaf \xff \xe2\x82", "\\xc0\\xaf \\xff \\xe2\\x82"},
-           Case{"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+           Case{"\xed\xa0\x80", "\\xed\\xa0\\x80"},                      // a surrogate
            Case{"plan\xe0\x80\x80.0.sbd", "plan\\xe0\\x80\\x80.0.sbd"},  // U+0000 in an overlong three-byte form
        }) {
     EXPECT_EQ(sondrel::control_escaped(c.bytes), c.shown) << sondrel::escaped(c.bytes);

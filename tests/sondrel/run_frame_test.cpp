@@ -24,8 +24,8 @@ TEST(RunFrame, StandardOutputGetsTheWholeBuffer) {
 
 TEST(RunFrame, RunningOutOfMemoryEndsTheRunAsAnError) {
   int status = 0;
-  const std::string report = captured_stderr(
-      [&] { status = sondrel::run_reporting_exhaustion([]() -> int { throw std::bad_alloc(); }); });
+  const std::string report =
+      captured_stderr([&] { status = sondrel::run_reporting_exhaustion([]() -> int { throw std::bad_alloc(); }); });
   EXPECT_EQ(report, "Application error: out of memory\n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(sondrel::run_reporting_exhaustion([] { return 101; }), 101);

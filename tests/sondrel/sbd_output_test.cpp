@@ -22,10 +22,22 @@ TEST(MessageEcho, RendersEveryByteClass) {
     std::string shown;
   };
   for (const Case& c : {
-           Case{0x0A, "\\n"}, Case{0x0D, "\\r"}, Case{0x09, "\\t"}, Case{0x5C, "\\\\"},
-           Case{0x22, "\\\""}, Case{0x00, "\\0"}, Case{0x20, " "}, Case{0x41, "A"},
-           Case{0x27, "'"}, Case{0x7E, "~"}, Case{0x01, "\\x01"}, Case{0x0B, "\\x0b"},
-           Case{0x1F, "\\x1f"}, Case{0x7F, "\\x7f"}, Case{0x80, "\\x80"}, Case{0xAB, "\\xab"},
+           Case{0x0A, "\\n"},
+           Case{0x0D, "\\r"},
+           Case{0x09, "\\t"},
+           Case{0x5C, "\\\\"},
+           Case{0x22, "\\\""},
+           Case{0x00, "\\0"},
+           Case{0x20, " "},
+           Case{0x41, "A"},
+           Case{0x27, "'"},
+           Case{0x7E, "~"},
+           Case{0x01, "\\x01"},
+           Case{0x0B, "\\x0b"},
+           Case{0x1F, "\\x1f"},
+           Case{0x7F, "\\x7f"},
+           Case{0x80, "\\x80"},
+           Case{0xAB, "\\xab"},
            Case{0xFF, "\\xff"},
        }) {
     EXPECT_EQ(sondrel::render_message_list({SbdMessage{c.byte}}), "[b\"" + c.shown + "\"]") << int{c.byte};
@@ -49,8 +61,8 @@ TEST(InputGuard, OneFileIsOneInodeOnOneDevice) {
 
 TEST(MessageEcho, ListsMessagesInOrder) {
   EXPECT_EQ(sondrel::render_message_list({}), "[]");
-  EXPECT_EQ(sondrel::render_message_list({bytes(std::string("X\x00\x0fMPS 2;MIS 1 500$=3>", 22)),
-                                          bytes(std::string("X\x00\x00$58>", 7))}),
+  EXPECT_EQ(sondrel::render_message_list(
+                {bytes(std::string("X\x00\x0fMPS 2;MIS 1 500$=3>", 22)), bytes(std::string("X\x00\x00$58>", 7))}),
             "[b\"X\\0\\x0fMPS 2;MIS 1 500$=3>\", b\"X\\0\\0$58>\"]");
 }
 

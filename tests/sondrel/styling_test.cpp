@@ -17,13 +17,20 @@ TEST(Styling, DecisionFollowsTheEnvironmentRule) {
     bool active;
   };
   for (const Case& c : {
-           Case{nullptr, nullptr, nullptr, true, true},   Case{nullptr, nullptr, nullptr, false, false},
-           Case{"1", nullptr, nullptr, false, true},      Case{"1", "1", "0", false, true},
-           Case{"", nullptr, nullptr, false, true},       Case{"0", nullptr, nullptr, true, true},
-           Case{"0", nullptr, nullptr, false, false},     Case{nullptr, "", nullptr, true, false},
-           Case{nullptr, "1", nullptr, true, false},      Case{"0", "1", nullptr, true, false},
-           Case{nullptr, nullptr, "0", true, false},      Case{nullptr, nullptr, "1", true, true},
-           Case{nullptr, nullptr, "", true, true},        Case{nullptr, nullptr, "1", false, false},
+           Case{nullptr, nullptr, nullptr, true, true},
+           Case{nullptr, nullptr, nullptr, false, false},
+           Case{"1", nullptr, nullptr, false, true},
+           Case{"1", "1", "0", false, true},
+           Case{"", nullptr, nullptr, false, true},
+           Case{"0", nullptr, nullptr, true, true},
+           Case{"0", nullptr, nullptr, false, false},
+           Case{nullptr, "", nullptr, true, false},
+           Case{nullptr, "1", nullptr, true, false},
+           Case{"0", "1", nullptr, true, false},
+           Case{nullptr, nullptr, "0", true, false},
+           Case{nullptr, nullptr, "1", true, true},
+           Case{nullptr, nullptr, "", true, true},
+           Case{nullptr, nullptr, "1", false, false},
        }) {
     EXPECT_EQ(decide_styling(c.force, c.no_color, c.clicolor, c.terminal), c.active)
         << "CLICOLOR_FORCE=" << (c.force ? c.force : "(unset)") << " NO_COLOR=" << (c.no_color ? c.no_color : "(unset)")

@@ -11,25 +11,28 @@ using sondrel::is_valid_utf8;
 using sondrel::trim_white_space;
 
 TEST(Utf8, AcceptsWellFormedText) {
-  for (const std::string& text : std::vector<std::string>{"", "MPS 2\n", "\xC2\x85", "\xE2\x80\xA8", "\xEF\xBB\xBF" "ACA 4",
-                                 "\xF0\x9F\x8C\x8A", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", std::string("A\0B", 3)}) {
+  for (const std::string& text :
+       std::vector<std::string>{"", "MPS 2\n", "\xC2\x85", "\xE2\x80\xA8",
+                                "\xEF\xBB\xBF"
+                                "ACA 4",
+                                "\xF0\x9F\x8C\x8A", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", std::string("A\0B", 3)}) {
     EXPECT_TRUE(is_valid_utf8(text)) << testing::PrintToString(text);
   }
 }
 
 TEST(Utf8, RejectsMalformedText) {
   for (const std::string& text : std::vector<std::string>{
-           "\x80",              // lone continuation byte
-           "\xC0\x80",          // overlong NUL
-           "\xC1\xBF",          // overlong
-           "\xE0\x80\xAF",      // overlong
-           "\xF0\x8F\xBF\xBF",  // overlong
-           "\xED\xA0\x80",      // surrogate U+D800
-           "\xED\xBF\xBF",      // surrogate U+DFFF
-           "\xF4\x90\x80\x80",  // above U+10FFFF
+           "\x80",                              // lone continuation byte
+           "\xC0\x80",                          // overlong NUL
+           "\xC1\xBF",                          // overlong
+           "\xE0\x80\xAF",                      // overlong
+           "\xF0\x8F\xBF\xBF",                  // overlong
+           "\xED\xA0\x80",                      // surrogate U+D800
+           "\xED\xBF\xBF",                      // surrogate U+DFFF
+           "\xF4\x90\x80\x80",                  // above U+10FFFF
            "\xF5\x80\x80\x80", "\xFF", "\xC3",  // truncated
-           "ACA 4\xE2\x80",                      // truncated at the end
-           "12345678\xE2\x28\xA1",               // bad continuation after an ASCII run
+           "ACA 4\xE2\x80",                     // truncated at the end
+           "12345678\xE2\x28\xA1",              // bad continuation after an ASCII run
        }) {
     EXPECT_FALSE(is_valid_utf8(text)) << testing::PrintToString(text);
   }
@@ -45,8 +48,14 @@ TEST(Trim, RemovesEveryWhiteSpaceCharacterAtBothEnds) {
 }
 
 TEST(Trim, KeepsWhatIsNotWhiteSpace) {
-  for (const std::string& text : std::vector<std::string>{"\x1C" "ACA", "ACA\x1F", "\xEF\xBB\xBF" "ACA", "\xE2\x80\x8B" "ACA",
-                                 "ACA\xC2\xAD", std::string("\0ACA", 4)}) {
+  for (const std::string& text : std::vector<std::string>{"\x1C"
+                                                          "ACA",
+                                                          "ACA\x1F",
+                                                          "\xEF\xBB\xBF"
+                                                          "ACA",
+                                                          "\xE2\x80\x8B"
+                                                          "ACA",
+                                                          "ACA\xC2\xAD", std::string("\0ACA", 4)}) {
     EXPECT_EQ(trim_white_space(text), text) << testing::PrintToString(text);
   }
 }

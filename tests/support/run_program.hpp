@@ -21,19 +21,20 @@ struct RunOptions {
   std::optional<long> file_size_limit{};  // RLIMIT_FSIZE in bytes (ulimit -f); SIGXFSZ keeps its default action
   std::optional<unsigned> time_limit{};   // seconds, after which the program is killed by SIGALRM
   std::optional<long> memory_limit{};     // RLIMIT_AS in bytes (ulimit -v)
-  std::string stdout_path{};            // standard output goes to this file when given
-  std::string stdin_path{};             // standard input comes from this file when given, else /dev/null
-  bool stdout_broken_pipe = false;      // standard output is a pipe whose reading end is closed
-  bool stdout_closed = false;           // the program starts with descriptor 1 closed
+  std::string stdout_path{};              // standard output goes to this file when given
+  std::string stdin_path{};               // standard input comes from this file when given, else /dev/null
+  bool stdout_broken_pipe = false;        // standard output is a pipe whose reading end is closed
+  bool stdout_closed = false;             // the program starts with descriptor 1 closed
   // The reader of standard output goes away (closes the pipe) as soon as
   // it has read this text; the rest of the output is lost.
   std::string stdout_reader_leaves_after{};
-  bool stderr_into_stdout = false;      // both streams into the one pipe, as 2>&1 does; `err` stays empty
-  bool ignore_sigpipe = false;          // the program starts with SIGPIPE ignored
+  bool stderr_into_stdout = false;  // both streams into the one pipe, as 2>&1 does; `err` stays empty
+  bool ignore_sigpipe = false;      // the program starts with SIGPIPE ignored
 };
 
 // Runs `program` with `args`. Scratch files go where TMPDIR says.
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
+                       const RunOptions& options = {});
 
 // A fresh directory, removed with everything in it when the object goes.
 class TempDir {

@@ -22,8 +22,8 @@ SbdMessage frame(const std::string& payload) {
                      static_cast<std::uint8_t>(payload.size() & 0xFF)};
   message.insert(message.end(), payload.begin(), payload.end());
   const unsigned sum = std::accumulate(message.begin(), message.end(), 0u) % 256;
-  message.insert(message.end(), {'$', static_cast<std::uint8_t>('0' + sum / 16),
-                                 static_cast<std::uint8_t>('0' + sum % 16), '>'});
+  message.insert(message.end(),
+                 {'$', static_cast<std::uint8_t>('0' + sum / 16), static_cast<std::uint8_t>('0' + sum % 16), '>'});
   return message;
 }
 
@@ -36,7 +36,10 @@ TEST(VecToXmsg, EncodesBatchesByteForByte) {
            Case{{"MPS 2", "MIS 1 500"}, bytes(std::string("X\x00\x0fMPS 2;MIS 1 500$=3>", 22))},
            Case{{"MPS 2"}, bytes(std::string("X\x00\x05MPS 2$9?>", 12))},
            Case{{""}, bytes(std::string("X\x00\x00$58>", 7))},  // the shortest message, S = 0x58
-           Case{{"e"}, bytes(std::string("X\x00\x01" "e$;>>", 8))},  // S = 0xBE: digits ";" and ">"
+           Case{{"e"},
+                bytes(std::string("X\x00\x01"
+                                  "e$;>>",
+                                  8))},  // S = 0xBE: digits ";" and ">"
            Case{{"", "MPS 2"}, bytes(std::string("X\x00\x06;MPS 2$=;>", 13))},
            Case{{"A;B\tC\x7f"}, frame("A;B\tC\x7f")},  // copied unchanged, nothing escaped
        }) {

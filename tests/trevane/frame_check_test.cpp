@@ -14,8 +14,8 @@
 namespace trevane {
 
 void PrintTo(const FrameFault& fault, std::ostream* out) {
-  *out << "{field " << static_cast<int>(fault.field) << ", offset " << fault.offset << ", expected "
-       << fault.expected << ", found " << (fault.found ? std::to_string(*fault.found) : "none") << "}";
+  *out << "{field " << static_cast<int>(fault.field) << ", offset " << fault.offset << ", expected " << fault.expected
+       << ", found " << (fault.found ? std::to_string(*fault.found) : "none") << "}";
 }
 
 }  // namespace trevane
@@ -39,7 +39,7 @@ SbdMessage encoded(std::vector<std::string> batch) {
 std::string random_command(std::mt19937& random) {
   std::uniform_int_distribution<int> kind(0, 9);
   const std::size_t length = kind(random) == 0 ? std::uniform_int_distribution<std::size_t>(0, 263)(random)
-                                                : std::uniform_int_distribution<std::size_t>(0, 12)(random);
+                                               : std::uniform_int_distribution<std::size_t>(0, 12)(random);
   std::uniform_int_distribution<int> byte(0, 0x7E);
   std::string command;
   while (command.size() < length) {
@@ -75,8 +75,12 @@ TEST(FrameCheck, EveryEncodedMessageIsSoundAndGivesBackItsCommandsInOrder) {
 // a separator and an end mark, control bytes, a payload of 256 and the
 // largest message.
 std::vector<SbdMessage> sound_samples() {
-  return {encoded({""}), encoded({"MPS 2", "MIS 1 500"}), encoded({"e"}), encoded({"A\tB\x7f", "\x01"}),
-          encoded({std::string(256, 'A')}), encoded({std::string(263, 'z')})};
+  return {encoded({""}),
+          encoded({"MPS 2", "MIS 1 500"}),
+          encoded({"e"}),
+          encoded({"A\tB\x7f", "\x01"}),
+          encoded({std::string(256, 'A')}),
+          encoded({std::string(263, 'z')})};
 }
 
 TEST(FrameCheck, EveryTruncationAppendedByteAndSingleByteChangeIsUnsound) {

@@ -96,9 +96,8 @@ TEST(CatalogueBounds, EveryParameterOfEveryRowAtItsBounds) {
         std::string line = row.mnemonic + " " + typed(params[0], base);
         if (count == 2) line += " " + typed(params[1], base);
 
-        const bool accepted =
-            !checked || (within(value, row.min[p], row.max[p]) &&
-                         (count == 1 || within(params[other], row.min[other], row.max[other])));
+        const bool accepted = !checked || (within(value, row.min[p], row.max[p]) &&
+                                           (count == 1 || within(params[other], row.min[other], row.max[other])));
         const auto status = vartle::process_command_captured(line, report);
         ASSERT_TRUE(status.has_value());
         if (accepted) {

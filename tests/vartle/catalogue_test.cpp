@@ -30,9 +30,8 @@ struct Outcome {
 Outcome process(const std::string& line) {
   Outcome outcome{};
   const std::string terminated = line + '\0';
-  outcome.output = captured_stdout([&] {
-    outcome.status = cli_Process_Command(reinterpret_cast<const uint8_t*>(terminated.c_str()));
-  });
+  outcome.output = captured_stdout(
+      [&] { outcome.status = cli_Process_Command(reinterpret_cast<const uint8_t*>(terminated.c_str())); });
   return outcome;
 }
 
@@ -83,9 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowEdges{"HexIOR", {"IOR A", "ior a", "IOR F"}, {"IOR 9", "IOR 10"}},
         RowEdges{"HexIOW", {"IOW A 0", "IOW F FFFF"}, {"IOW 9 0", "IOW 10 0", "IOW A -1", "IOW A 10000"}},
         RowEdges{"HexACF", {"ACF 1 1", "ACF 64 64"}, {"ACF 0 1", "ACF 65 1", "ACF 1 0", "ACF 1 65", "ACF 100 1"}},
-        RowEdges{"HexRTS",
-                 {"RTS 0 0", "RTS 21001231 FFFFFF"},
-                 {"RTS -1 0", "RTS 21001232 0", "RTS 0 -1", "RTS 0 1000000"}},
+        RowEdges{
+            "HexRTS", {"RTS 0 0", "RTS 21001231 FFFFFF"}, {"RTS -1 0", "RTS 21001232 0", "RTS 0 -1", "RTS 0 1000000"}},
         // Hexadecimal rows shown by "??" only.
         RowEdges{"HexHelpMoreIMM", {"IMM 0", "IMM FFF"}, {"IMM -1", "IMM 1000"}},
         RowEdges{"HexHelpMorePSS", {"PSS 1", "PSS FF"}, {"PSS 0", "PSS 100"}},
@@ -100,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowEdges{"DecimalACG", {"ACG 250", "ACG 2000", "ACG 251"}, {"ACG 249", "ACG 2001"}},
         // Decimal rows shown by "??" only.
         RowEdges{"DecimalHelpMoreTDD", {"TDD 0", "TDD 50000"}, {"TDD -1", "TDD 50001"}},
-        RowEdges{"DecimalHelpMoreDCT", {"DCT 0 0", "DCT 2 360000"}, {"DCT -1 0", "DCT 3 0", "DCT 0 -1", "DCT 2 360001"}},
+        RowEdges{
+            "DecimalHelpMoreDCT", {"DCT 0 0", "DCT 2 360000"}, {"DCT -1 0", "DCT 3 0", "DCT 0 -1", "DCT 2 360001"}},
         RowEdges{"DecimalHelpMoreCSP", {"CSP 1", "CSP 86400000"}, {"CSP 0", "CSP 86400001"}},
         RowEdges{"DecimalHelpMoreXM", {"XM 0 0", "XM 1 100"}, {"XM 2 0", "XM 0 101"}},
         // Negative bounds.
@@ -111,9 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowEdges{"NegativeICT", {"ICT -10000", "ICT 10000"}, {"ICT -10001", "ICT 10001"}},
         RowEdges{"NegativeSDC", {"SDC -20 0", "SDC 20 1"}, {"SDC -21 0", "SDC 21 0", "SDC 0 -1", "SDC 0 2"}},
         RowEdges{"NegativeWCG", {"WCG -1", "WCG 41"}, {"WCG -2", "WCG 42"}},
-        RowEdges{"NegativeWCS",
-                 {"WCS 0 -2147483648", "WCS 41 2147483647"},
-                 {"WCS -1 0", "WCS 42 0"}},
+        RowEdges{"NegativeWCS", {"WCS 0 -2147483648", "WCS 41 2147483647"}, {"WCS -1 0", "WCS 42 0"}},
         // Unchecked rows: any value of a defined parameter, past the stored
         // bounds included; only a bad digit is refused.
         RowEdges{"UncheckedHexEEP",

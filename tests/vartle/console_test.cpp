@@ -74,8 +74,8 @@ Session collect(const std::string& output) {
 Session run_console(const std::vector<test_port_step_t>& steps) {
   last_call = {};
   test_port_Reset();
-  const std::string output = captured_stdout(
-      [&] { test_port_Run_Console(steps.data(), static_cast<uint16_t>(steps.size())); });
+  const std::string output =
+      captured_stdout([&] { test_port_Run_Console(steps.data(), static_cast<uint16_t>(steps.size())); });
   return collect(output);
 }
 
@@ -115,8 +115,7 @@ TEST(Console, PromptIsSentOnceAfterTheBanner) {
   const Session session = run_console(typed("ACA 17\rXYZ\rACC\r"));
 
   EXPECT_EQ(session.transmissions, prompt_then(singles("ACA 17\r\nXYZ\r\nACC\r\n")));
-  EXPECT_EQ(session.output,
-            kBanner + kPrompt + "ACA 17\r\n" + kInvalid + "XYZ\r\n" + kNotFound + "ACC\r\n" + kOk);
+  EXPECT_EQ(session.output, kBanner + kPrompt + "ACA 17\r\n" + kInvalid + "XYZ\r\n" + kNotFound + "ACC\r\n" + kOk);
   ASSERT_NE(last_call.routine, nullptr);
   EXPECT_STREQ(last_call.routine, "acc");
 }
@@ -202,8 +201,8 @@ TEST(Console, TwentyCharactersOfOneWordAreNotFound) {
 TEST(Console, NothingArrivedChangesNothing) {
   const Session plain = run_console(typed("ACA 16\r"));
   const Session waited = run_console(std::vector<test_port_step_t>{kNothingArrived} + typed("AC") +
-                                     std::vector<test_port_step_t>{kNothingArrived, kNothingArrived} +
-                                     typed("A 16\r") + std::vector<test_port_step_t>{kNothingArrived});
+                                     std::vector<test_port_step_t>{kNothingArrived, kNothingArrived} + typed("A 16\r") +
+                                     std::vector<test_port_step_t>{kNothingArrived});
 
   EXPECT_EQ(waited.transmissions, plain.transmissions);
   EXPECT_EQ(waited.output, plain.output);

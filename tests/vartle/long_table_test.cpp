@@ -51,15 +51,17 @@ constexpr cmd_entry_t row(int r) {
 
 }  // namespace
 
-#define ROWS10(t)                                                                                                 \
-  row((t)*10 + 0), row((t)*10 + 1), row((t)*10 + 2), row((t)*10 + 3), row((t)*10 + 4), row((t)*10 + 5),        \
-      row((t)*10 + 6), row((t)*10 + 7), row((t)*10 + 8), row((t)*10 + 9)
-#define ROWS100(h)                                                                                                \
-  ROWS10((h)*10 + 0), ROWS10((h)*10 + 1), ROWS10((h)*10 + 2), ROWS10((h)*10 + 3), ROWS10((h)*10 + 4),           \
-      ROWS10((h)*10 + 5), ROWS10((h)*10 + 6), ROWS10((h)*10 + 7), ROWS10((h)*10 + 8), ROWS10((h)*10 + 9)
+#define ROWS10(t)                                                                                                   \
+  row((t) * 10 + 0), row((t) * 10 + 1), row((t) * 10 + 2), row((t) * 10 + 3), row((t) * 10 + 4), row((t) * 10 + 5), \
+      row((t) * 10 + 6), row((t) * 10 + 7), row((t) * 10 + 8), row((t) * 10 + 9)
+#define ROWS100(h)                                                                                              \
+  ROWS10((h) * 10 + 0), ROWS10((h) * 10 + 1), ROWS10((h) * 10 + 2), ROWS10((h) * 10 + 3), ROWS10((h) * 10 + 4), \
+      ROWS10((h) * 10 + 5), ROWS10((h) * 10 + 6), ROWS10((h) * 10 + 7), ROWS10((h) * 10 + 8), ROWS10((h) * 10 + 9)
 
 extern "C" const cmd_entry_t command_table[] = {
-    ROWS100(0), ROWS100(1), ROWS100(2),
+    ROWS100(0),
+    ROWS100(1),
+    ROWS100(2),
     {nullptr, {CLI_PARAM_NONE, CLI_PARAM_NONE}, {CLI_PARAM_NONE, CLI_PARAM_NONE}, 0u, nullptr, nullptr},
 };
 
@@ -98,7 +100,7 @@ TEST(LongTable, RowsPastThePackedWordsFollowTheSameRule) {
 TEST(LongTable, IndexedRowsFindTheFirstOfARepeatedName) {
   EXPECT_EQ(found_row("AFX"), 5);  // row 200 repeats it
   EXPECT_EQ(found_row("afx"), 5);
-  EXPECT_EQ(found_row("DWX"), -1);  // row 100 is "DWXY"
+  EXPECT_EQ(found_row("DWX"), -1);   // row 100 is "DWXY"
   EXPECT_EQ(found_row("HRX"), 199);  // the neighbours of the repeat are still themselves
   EXPECT_EQ(found_row("HTX"), 201);
 }

@@ -15,8 +15,11 @@ static status_t record(const char *name, cmd_param_t *param_value, status_t stat
     return status;
 }
 
-#define RECORDING_ROUTINE(name, status) \
-    static status_t name(cmd_param_t *param_value) { return record(#name, param_value, status); }
+#define RECORDING_ROUTINE(name, status)            \
+    static status_t name(cmd_param_t *param_value) \
+    {                                              \
+        return record(#name, param_value, status); \
+    }
 
 RECORDING_ROUTINE(aca, STATUS_OK)
 RECORDING_ROUTINE(acc, STATUS_OK)
@@ -50,7 +53,11 @@ const cmd_entry_t command_table[] = {
     {"DEP", {NONE, NONE}, {NONE, NONE}, CLI_FLAGS_PARAMS_HELP_MORE, " - deprecated", dep},
     {"TMO", {NONE, NONE}, {NONE, NONE}, CLI_FLAGS_PARAMS_HELP_MORE, " - times out", tmo},
     {"OUT", {NONE, NONE}, {NONE, NONE}, CLI_FLAGS_PARAMS_HELP_MORE, " - hex output", out_routine},
-    {"OUD", {NONE, NONE}, {NONE, NONE}, CLI_FLAGS_PARAMS_DECIMAL | CLI_FLAGS_PARAMS_HELP_MORE, " - dec output",
+    {"OUD",
+     {NONE, NONE},
+     {NONE, NONE},
+     CLI_FLAGS_PARAMS_DECIMAL | CLI_FLAGS_PARAMS_HELP_MORE,
+     " - dec output",
      out_routine},
     {NULL, {NONE, NONE}, {NONE, NONE}, 0u, NULL, NULL},
 };

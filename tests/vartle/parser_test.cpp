@@ -106,20 +106,23 @@ TEST_P(Rejected, ReportsAndRunsNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, Rejected,
-    testing::Values(
-        RejectedCase{"DTD 1 3001", kInvalid}, RejectedCase{"DTD 1", kInvalid}, RejectedCase{"DTD 1\r", kInvalid},
-        RejectedCase{"ACF 100 1", kInvalid}, RejectedCase{"ACF 5 zz", kInvalid}, RejectedCase{"ACA 17", kInvalid},
-        RejectedCase{"ACA 1", kInvalid}, RejectedCase{"ACA 0x4", kInvalid}, RejectedCase{"ACA 4 x", kInvalid},
-        RejectedCase{"ACA", kInvalid}, RejectedCase{"ACA\r", kInvalid}, RejectedCase{"ACA +4", kInvalid},
-        RejectedCase{"ACC zz", kInvalid}, RejectedCase{"EEP 10\r", kInvalid}, RejectedCase{"WCS 5\r", kInvalid},
-        RejectedCase{"SDC - 1", kInvalid}, RejectedCase{"SDC 2- 1", kInvalid}, RejectedCase{"SDC --2 1", kInvalid},
-        RejectedCase{"SDC 20 -1", kInvalid}, RejectedCase{"ACA 4\t", kInvalid}, RejectedCase{"ACA A", kInvalid},
-        RejectedCase{" ACA 4", kNotFound}, RejectedCase{"ACA4", kNotFound}, RejectedCase{"ABCD", kNotFound},
-        RejectedCase{"ACA\t4", kNotFound}, RejectedCase{"?5", kNotFound}, RejectedCase{"???", kNotFound},
-        RejectedCase{"", kNotFound}, RejectedCase{"ZZZ", kNotFound}, RejectedCase{"AC", kNotFound},
-        RejectedCase{"ACAB 4", kNotFound}));
+INSTANTIATE_TEST_SUITE_P(Lines, Rejected,
+                         testing::Values(RejectedCase{"DTD 1 3001", kInvalid}, RejectedCase{"DTD 1", kInvalid},
+                                         RejectedCase{"DTD 1\r", kInvalid}, RejectedCase{"ACF 100 1", kInvalid},
+                                         RejectedCase{"ACF 5 zz", kInvalid}, RejectedCase{"ACA 17", kInvalid},
+                                         RejectedCase{"ACA 1", kInvalid}, RejectedCase{"ACA 0x4", kInvalid},
+                                         RejectedCase{"ACA 4 x", kInvalid}, RejectedCase{"ACA", kInvalid},
+                                         RejectedCase{"ACA\r", kInvalid}, RejectedCase{"ACA +4", kInvalid},
+                                         RejectedCase{"ACC zz", kInvalid}, RejectedCase{"EEP 10\r", kInvalid},
+                                         RejectedCase{"WCS 5\r", kInvalid}, RejectedCase{"SDC - 1", kInvalid},
+                                         RejectedCase{"SDC 2- 1", kInvalid}, RejectedCase{"SDC --2 1", kInvalid},
+                                         RejectedCase{"SDC 20 -1", kInvalid}, RejectedCase{"ACA 4\t", kInvalid},
+                                         RejectedCase{"ACA A", kInvalid}, RejectedCase{" ACA 4", kNotFound},
+                                         RejectedCase{"ACA4", kNotFound}, RejectedCase{"ABCD", kNotFound},
+                                         RejectedCase{"ACA\t4", kNotFound}, RejectedCase{"?5", kNotFound},
+                                         RejectedCase{"???", kNotFound}, RejectedCase{"", kNotFound},
+                                         RejectedCase{"ZZZ", kNotFound}, RejectedCase{"AC", kNotFound},
+                                         RejectedCase{"ACAB 4", kNotFound}));
 
 TEST(EmptyLine, IsAcceptedWithABareLineEnd) {
   for (const std::string line : {"\r", "\n", "\rACA 4"}) {
@@ -169,9 +172,9 @@ TEST(Routines, OutputValuesAreWrittenInTheRowsBase) {
     int32_t values[2];
     std::string output;
   };
-  for (const Case& c : {Case{"OUT", 1, {-1, 0}, "0xFFFFFFFF\r\n\r\n"},
-                        Case{"OUT", 2, {5, 255}, "0x00000005\r\n0x000000FF\r\n\r\n"},
-                        Case{"OUD", 2, {5, -7}, "5\r\n-7\r\n\r\n"}, Case{"OUD", 3, {5, -7}, "\r\n"}}) {
+  for (const Case& c :
+       {Case{"OUT", 1, {-1, 0}, "0xFFFFFFFF\r\n\r\n"}, Case{"OUT", 2, {5, 255}, "0x00000005\r\n0x000000FF\r\n\r\n"},
+        Case{"OUD", 2, {5, -7}, "5\r\n-7\r\n\r\n"}, Case{"OUD", 3, {5, -7}, "\r\n"}}) {
     out_count = c.count;
     out_values[0] = c.values[0];
     out_values[1] = c.values[1];
@@ -212,9 +215,9 @@ struct RecordCase {
   cli_parse_kind_t kind;
   cli_field_t field;
   uint32_t position;
-  uint16_t row;          // CLI_ROW_NONE before a row was found
+  uint16_t row;  // CLI_ROW_NONE before a row was found
   uint8_t fields_read;
-  uint32_t stop;         // CLI_OFFSET_NONE unless accepted
+  uint32_t stop;  // CLI_OFFSET_NONE unless accepted
 };
 
 constexpr uint16_t kAca = 0, kAcc = 1, kAcf = 2, kDtd = 3, kEep = 4, kSdc = 6, kWcs = 7, kDep = 8, kTmo = 9;
@@ -239,34 +242,33 @@ TEST_P(Record, SaysWhatTheParserFound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Record,
-    testing::Values(
-        RecordCase{"DTD 1 3000", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 10},
-        RecordCase{"DTD 1 3000 junk", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 11},
-        RecordCase{"DTD 1 3000\r", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 10},
-        RecordCase{"ACA 4 99", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAca, 2, 6},
-        RecordCase{"ACC", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAcc, 1, 3},
-        RecordCase{"ACC 12", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAcc, 1, 4},
-        RecordCase{"EEP 10 \r", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kEep, 2, 7},
-        RecordCase{"DEP", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDep, 1, 3},
-        RecordCase{"\rACA 4", CLI_PARSE_EMPTY_LINE, CLI_FIELD_LINE, 0, kNoRow, 0, kNoStop},
-        RecordCase{"? 5", CLI_PARSE_HELP, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
-        RecordCase{"??", CLI_PARSE_HELP_MORE, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
-        RecordCase{"", CLI_PARSE_NO_MNEMONIC, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
-        RecordCase{" ACA 4", CLI_PARSE_NO_MNEMONIC, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
-        RecordCase{"ACAB 4", CLI_PARSE_MNEMONIC_TOO_LONG, CLI_FIELD_MNEMONIC, 3, kNoRow, 0, kNoStop},
-        RecordCase{"???", CLI_PARSE_NO_SUCH_COMMAND, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
-        RecordCase{"ZZZ 1", CLI_PARSE_NO_SUCH_COMMAND, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
-        RecordCase{"ACF 5 zz", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_SECOND_VALUE, 6, kAcf, 1, kNoStop},
-        RecordCase{"ACA 0x4", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kAca, 0, kNoStop},
-        RecordCase{"ACA 4 x", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_SECOND_VALUE, 6, kAca, 1, kNoStop},
-        RecordCase{"SDC 2- 1", CLI_PARSE_SIGN_WITHOUT_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kSdc, 0, kNoStop},
-        RecordCase{"SDC --2 1", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kSdc, 0, kNoStop},
-        RecordCase{"ACA 1", CLI_PARSE_BELOW_MIN, CLI_FIELD_FIRST_VALUE, 4, kAca, 1, kNoStop},
-        RecordCase{"DTD 1 3001", CLI_PARSE_ABOVE_MAX, CLI_FIELD_SECOND_VALUE, 6, kDtd, 2, kNoStop},
-        RecordCase{"DTD 1", CLI_PARSE_MISSING_VALUE, CLI_FIELD_SECOND_VALUE, 5, kDtd, 2, kNoStop},
-        RecordCase{"DTD 1\r", CLI_PARSE_LINE_ENDS_EARLY, CLI_FIELD_SECOND_VALUE, 5, kDtd, 1, kNoStop},
-        RecordCase{"WCS 5   ", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kWcs, 2, 8},
-        RecordCase{"TMO", CLI_PARSE_ROUTINE_FAILED, CLI_FIELD_LINE, 0, kTmo, 1, 3}));
+    testing::Values(RecordCase{"DTD 1 3000", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 10},
+                    RecordCase{"DTD 1 3000 junk", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 11},
+                    RecordCase{"DTD 1 3000\r", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDtd, 2, 10},
+                    RecordCase{"ACA 4 99", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAca, 2, 6},
+                    RecordCase{"ACC", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAcc, 1, 3},
+                    RecordCase{"ACC 12", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kAcc, 1, 4},
+                    RecordCase{"EEP 10 \r", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kEep, 2, 7},
+                    RecordCase{"DEP", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kDep, 1, 3},
+                    RecordCase{"\rACA 4", CLI_PARSE_EMPTY_LINE, CLI_FIELD_LINE, 0, kNoRow, 0, kNoStop},
+                    RecordCase{"? 5", CLI_PARSE_HELP, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+                    RecordCase{"??", CLI_PARSE_HELP_MORE, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+                    RecordCase{"", CLI_PARSE_NO_MNEMONIC, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+                    RecordCase{" ACA 4", CLI_PARSE_NO_MNEMONIC, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+                    RecordCase{"ACAB 4", CLI_PARSE_MNEMONIC_TOO_LONG, CLI_FIELD_MNEMONIC, 3, kNoRow, 0, kNoStop},
+                    RecordCase{"???", CLI_PARSE_NO_SUCH_COMMAND, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+                    RecordCase{"ZZZ 1", CLI_PARSE_NO_SUCH_COMMAND, CLI_FIELD_MNEMONIC, 0, kNoRow, 0, kNoStop},
+                    RecordCase{"ACF 5 zz", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_SECOND_VALUE, 6, kAcf, 1, kNoStop},
+                    RecordCase{"ACA 0x4", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kAca, 0, kNoStop},
+                    RecordCase{"ACA 4 x", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_SECOND_VALUE, 6, kAca, 1, kNoStop},
+                    RecordCase{"SDC 2- 1", CLI_PARSE_SIGN_WITHOUT_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kSdc, 0, kNoStop},
+                    RecordCase{"SDC --2 1", CLI_PARSE_NOT_A_DIGIT, CLI_FIELD_FIRST_VALUE, 5, kSdc, 0, kNoStop},
+                    RecordCase{"ACA 1", CLI_PARSE_BELOW_MIN, CLI_FIELD_FIRST_VALUE, 4, kAca, 1, kNoStop},
+                    RecordCase{"DTD 1 3001", CLI_PARSE_ABOVE_MAX, CLI_FIELD_SECOND_VALUE, 6, kDtd, 2, kNoStop},
+                    RecordCase{"DTD 1", CLI_PARSE_MISSING_VALUE, CLI_FIELD_SECOND_VALUE, 5, kDtd, 2, kNoStop},
+                    RecordCase{"DTD 1\r", CLI_PARSE_LINE_ENDS_EARLY, CLI_FIELD_SECOND_VALUE, 5, kDtd, 1, kNoStop},
+                    RecordCase{"WCS 5   ", CLI_PARSE_ACCEPTED, CLI_FIELD_LINE, 0, kWcs, 2, 8},
+                    RecordCase{"TMO", CLI_PARSE_ROUTINE_FAILED, CLI_FIELD_LINE, 0, kTmo, 1, 3}));
 
 TEST(RecordFields, KeepEachFieldsExtentAndValue) {
   process("SDC  -20 1");

@@ -92,8 +92,8 @@ static uint8_t cli_xmt_buffer[CLI_XMT_BUFFER_SIZE];
 #define CLI_KEY_ROWS 256u
 #define CLI_KEY_NEVER 0xFFFFFFFFu /* for a row whose mnemonic is longer than three characters */
 #define CLI_HASH_BITS 9u
-#define CLI_HASH_SLOTS (1u << CLI_HASH_BITS)      /* at most half full */
-#define CLI_HASH_MULTIPLIER 0x9E3779B1u           /* spreads the three bytes over the top bits */
+#define CLI_HASH_SLOTS (1u << CLI_HASH_BITS) /* at most half full */
+#define CLI_HASH_MULTIPLIER 0x9E3779B1u      /* spreads the three bytes over the top bits */
 #if CLI_HASH_SLOTS < (2u * CLI_KEY_ROWS)
 #error "the lookup hash needs two slots per indexed row"
 #endif
@@ -376,8 +376,7 @@ static uint8_t cli_Is_Field_End(uint8_t character)
 static command_status_t cli_Parameters_Get(const uint8_t *cmd_str, uint16_t cmd_index, cmd_param_t *cmd_params)
 {
     const cmd_entry_t *const entry = &command_table[cmd_index];
-    const uint32_t base =
-        ((entry->flags & CLI_FLAGS_PARAMS_DECIMAL) != 0u) ? CLI_BASE_DECIMAL : CLI_BASE_HEXADECIMAL;
+    const uint32_t base = ((entry->flags & CLI_FLAGS_PARAMS_DECIMAL) != 0u) ? CLI_BASE_DECIMAL : CLI_BASE_HEXADECIMAL;
     const uint8_t check_range = (uint8_t)((entry->flags & CLI_FLAGS_PARAMS_NO_RANGE_CHECK) == 0u);
     const uint8_t *position = cmd_str;
     uint8_t param = 0u;
@@ -431,7 +430,7 @@ static command_status_t cli_Parameters_Get(const uint8_t *cmd_str, uint16_t cmd_
         }
         if ((check_range != 0u) && ((value < entry->min_value[param]) || (value > entry->max_value[param])))
         {
-            cli_Record_Outcome((field_start == position)            ? CLI_PARSE_MISSING_VALUE
+            cli_Record_Outcome((field_start == position)           ? CLI_PARSE_MISSING_VALUE
                                : (value < entry->min_value[param]) ? CLI_PARSE_BELOW_MIN
                                                                    : CLI_PARSE_ABOVE_MAX,
                                cli_Value_Field(param), field_start);

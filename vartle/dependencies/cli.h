@@ -88,8 +88,8 @@ typedef enum
 } cli_field_t;
 
 /* Offsets are counted in bytes from the line's first character. */
-#define CLI_ROW_NONE 0xFFFFu          /* `row` before a row was found */
-#define CLI_OFFSET_NONE 0xFFFFFFFFu   /* `stop` when the parse ended at a refusal */
+#define CLI_ROW_NONE 0xFFFFu        /* `row` before a row was found */
+#define CLI_OFFSET_NONE 0xFFFFFFFFu /* `stop` when the parse ended at a refusal */
 
 /* One value field as the parser read it. */
 typedef struct
@@ -103,16 +103,16 @@ typedef struct
  * output, which it does not change. */
 typedef struct
 {
-    cli_parse_kind_t kind;   /* how the parse ended */
-    cli_field_t field;       /* the part of the line `kind` is about */
-    uint32_t position;       /* offset of the character `kind` is about */
-    uint16_t row;            /* the line's row of command_table, or CLI_ROW_NONE */
-    uint8_t fields_read;     /* entries of `fields` filled, 0 to 2 */
+    cli_parse_kind_t kind;        /* how the parse ended */
+    cli_field_t field;            /* the part of the line `kind` is about */
+    uint32_t position;            /* offset of the character `kind` is about */
+    uint16_t row;                 /* the line's row of command_table, or CLI_ROW_NONE */
+    uint8_t fields_read;          /* entries of `fields` filled, 0 to 2 */
     cli_field_record_t fields[2]; /* the value fields read, in line order, also one the row does not take */
-    uint32_t stop;           /* for an accepted line: offset of the first character the parser took no
-                              * value from (a dropped value, text after the last value, a CR) */
-    status_t status;         /* what cli_Process_Command returned; for CLI_PARSE_ROUTINE_FAILED the
-                              * routine's own status */
+    uint32_t stop;                /* for an accepted line: offset of the first character the parser took no
+                                   * value from (a dropped value, text after the last value, a CR) */
+    status_t status;              /* what cli_Process_Command returned; for CLI_PARSE_ROUTINE_FAILED the
+                                   * routine's own status */
 } cli_parse_record_t;
 
 /* Copies the record of the last line cli_Process_Command processed into

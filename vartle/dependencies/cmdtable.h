@@ -38,10 +38,10 @@ enum
 /* The parameter block the dispatcher hands to a command routine. */
 typedef struct
 {
-    uint8_t num_of_in_params;               /* entries of input_params filled for this line (0-2) */
-    uint8_t num_of_out_params;              /* entries of output_params the routine set (0-2) */
-    int32_t input_params[CLI_MAX_PARAMS];   /* converted parameters, in line order */
-    int32_t output_params[CLI_MAX_PARAMS];  /* values the routine wants written */
+    uint8_t num_of_in_params;              /* entries of input_params filled for this line (0-2) */
+    uint8_t num_of_out_params;             /* entries of output_params the routine set (0-2) */
+    int32_t input_params[CLI_MAX_PARAMS];  /* converted parameters, in line order */
+    int32_t output_params[CLI_MAX_PARAMS]; /* values the routine wants written */
 } cmd_param_t;
 
 typedef status_t (*cmd_routine_t)(cmd_param_t *param_value);
@@ -49,12 +49,12 @@ typedef status_t (*cmd_routine_t)(cmd_param_t *param_value);
 /* One row of the command table. */
 typedef struct
 {
-    const char *mnemonic;               /* 1-3 characters, upper case; NULL ends the table */
-    int32_t min_value[CLI_MAX_PARAMS];  /* inclusive lower bounds; CLI_PARAM_NONE: no such parameter */
-    int32_t max_value[CLI_MAX_PARAMS];  /* inclusive upper bounds, read by the range check only */
-    uint32_t flags;                     /* sum of CLI_FLAGS_* */
-    const char *help_string;            /* printed right after the mnemonic by the listings */
-    cmd_routine_t cmd_routine;          /* called once a line has passed every check */
+    const char *mnemonic;              /* 1-3 characters, upper case; NULL ends the table */
+    int32_t min_value[CLI_MAX_PARAMS]; /* inclusive lower bounds; CLI_PARAM_NONE: no such parameter */
+    int32_t max_value[CLI_MAX_PARAMS]; /* inclusive upper bounds, read by the range check only */
+    uint32_t flags;                    /* sum of CLI_FLAGS_* */
+    const char *help_string;           /* printed right after the mnemonic by the listings */
+    cmd_routine_t cmd_routine;         /* called once a line has passed every check */
 } cmd_entry_t;
 
 /* The float's command table, terminated by a row with a NULL mnemonic. */

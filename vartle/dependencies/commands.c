@@ -8,11 +8,11 @@
 #include "commands.h"
 
 /* A routine that does nothing but report `status`. */
-#define COMMAND_ROUTINE(name, status)              \
-    status_t name(cmd_param_t *param_value)        \
-    {                                              \
-        (void)param_value;                         \
-        return (status);                           \
+#define COMMAND_ROUTINE(name, status)       \
+    status_t name(cmd_param_t *param_value) \
+    {                                       \
+        (void)param_value;                  \
+        return (status);                    \
     }
 
 COMMAND_ROUTINE(commands_Accel_Scale_Factor_Set, STATUS_OK)

@@ -24,8 +24,8 @@ void image_exit_Finish(uint32_t status)
         final_status = IMAGE_EXIT_MEMORY;
     }
     (void)snprintf(report, sizeof report,
-                   "image: stack high-water %" PRIu32 " of %" PRIu32 " bytes, heap high-water %" PRIu32
-                   " of %" PRIu32 " bytes, %" PRIu32 " heap requests refused\n",
+                   "image: stack high-water %" PRIu32 " of %" PRIu32 " bytes, heap high-water %" PRIu32 " of %" PRIu32
+                   " bytes, %" PRIu32 " heap requests refused\n",
                    stack_used, stack_size, memory_marks_Heap_Used(), memory_marks_Heap_Size(),
                    memory_marks_Heap_Refusals());
     semihosting_Write(report);

@@ -12,9 +12,9 @@
 typedef enum
 {
     IMAGE_EXIT_OK = 0u,
-    IMAGE_EXIT_INPUT = 2u,  /* the command line or the input file could not be used */
-    IMAGE_EXIT_FAULT = 3u,  /* the core took a fault */
-    IMAGE_EXIT_MEMORY = 4u  /* the heap refused a request or the stack was used up */
+    IMAGE_EXIT_INPUT = 2u, /* the command line or the input file could not be used */
+    IMAGE_EXIT_FAULT = 3u, /* the core took a fault */
+    IMAGE_EXIT_MEMORY = 4u /* the heap refused a request or the stack was used up */
 } image_exit_status_t;
 
 /* Flushes standard output, reports the marks and ends the run with

@@ -87,10 +87,10 @@ class Corpus {
 // parameter at its minimum; then values around 2^31 and 2^32 and long
 // digit runs.
 void add_table_sweep(Corpus& corpus, const std::vector<Row>& rows) {
-  const int64_t wide_values[] = {2147483647,  2147483648,  -2147483647, -2147483648, -2147483649,
-                                 4294967295,  4294967296,  4294967297,  -4294967295, -4294967296,
-                                 8589934591,  1000000000,  3735928559,  -559038737,  0};
-  const std::string digit_runs[] = {"1234567890",           "99999999999",         "123456789012",
+  const int64_t wide_values[] = {2147483647, 2147483648, -2147483647, -2147483648, -2147483649,
+                                 4294967295, 4294967296, 4294967297,  -4294967295, -4294967296,
+                                 8589934591, 1000000000, 3735928559,  -559038737,  0};
+  const std::string digit_runs[] = {"1234567890",           "99999999999",          "123456789012",
                                     "4294967296000",        "00000000000000000001", "18446744073709551615",
                                     "18446744073709551616", "99999999999999999999", "FFFFFFFFFFFFFFFF",
                                     "7FFFFFFF7FFFFFFF"};
@@ -131,15 +131,15 @@ void add_table_sweep(Corpus& corpus, const std::vector<Row>& rows) {
 // Blanks, CR, LF, the listings, case, signs, and every byte 0x80-0xFF alone
 // and inside a line.
 void add_edge_lines(Corpus& corpus) {
-  const char* const fixed[] = {"",        "\r",       "\n",        " ",        "   ",       " \r",      "\r\n",
-                               "?",       "?\r",      "??",        "??\r",     "? ",        "?? 1",     "???",
-                               "?A",      "aca 2",    "Aca 2\r",   "ACA  2",   "ACA 2 ",    "ACA   2\r", "ACA\t2",
-                               "ACA 2\t", "ACA\n2",   "ACA 2\n",   "ACAA 2",   "AC",        "A",         "ACA -",
-                               "ACA --2", "ACA 2-",   "ACA 1-6",   "ACA +2",   "ACA 0x2",   "ACA 0002",  "ACA 2\r9",
-                               "MIS 1",   "MIS 1\r",  "MIS 1 ",    "MIS 1  \r", "MIS 1 2 3", "MIS  1  2", "EEP",
-                               "EEP 1",   "EEP 1\r",  "EEP f f",   "EEP -1 -1", "RE",        "RE 5",      "SSN -7",
-                               "ICF 0",   "ICW 0",    "ICW FFFFFFFF", "SAP",    "SAP 1",     "VER",       "ver\r",
-                               "   ACA 2", "\rACA 2", "ACA\r2",    "ACA 2\r\r"};
+  const char* const fixed[] = {"",         "\r",      "\n",           " ",         "   ",       " \r",       "\r\n",
+                               "?",        "?\r",     "??",           "??\r",      "? ",        "?? 1",      "???",
+                               "?A",       "aca 2",   "Aca 2\r",      "ACA  2",    "ACA 2 ",    "ACA   2\r", "ACA\t2",
+                               "ACA 2\t",  "ACA\n2",  "ACA 2\n",      "ACAA 2",    "AC",        "A",         "ACA -",
+                               "ACA --2",  "ACA 2-",  "ACA 1-6",      "ACA +2",    "ACA 0x2",   "ACA 0002",  "ACA 2\r9",
+                               "MIS 1",    "MIS 1\r", "MIS 1 ",       "MIS 1  \r", "MIS 1 2 3", "MIS  1  2", "EEP",
+                               "EEP 1",    "EEP 1\r", "EEP f f",      "EEP -1 -1", "RE",        "RE 5",      "SSN -7",
+                               "ICF 0",    "ICW 0",   "ICW FFFFFFFF", "SAP",       "SAP 1",     "VER",       "ver\r",
+                               "   ACA 2", "\rACA 2", "ACA\r2",       "ACA 2\r\r"};
   for (const char* line : fixed) {
     corpus.add(line);
   }
