@@ -12,6 +12,7 @@ import { diagnosticRanges } from "./diagnostic-ranges.js";
 const started = performance.now();
 // Compiling starts before anything else, while the page builds its editor.
 const compiling = WebAssembly.compile(wasmBytes);
+postMessage("started");
 
 const state = {
   version: 0,
@@ -44,7 +45,7 @@ const handlers = {
     state.settings = settings;
   },
   catalogue() {
-    postMessage({ type: "catalogue", catalogue: engine.catalogue() });
+    port.postMessage({ type: "catalogue", catalogue: engine.catalogue() });
   },
 };
 
@@ -57,7 +58,7 @@ function step() {
     const report = engine.lint(state.displayName, bytes);
     const ranges = diagnosticRanges(state.doc, report.files[0].diagnostics);
     checked = { version: state.version, bytes };
-    postMessage({ type: "checked", version: state.version, report, ranges });
+    port.postMessage({ type: "checked", version: state.version, report, ranges });
     return true;
   }
   const key = `${state.version}/${state.settings.id}`;
@@ -65,7 +66,7 @@ function step() {
     const { outputName, unchecked } = state.settings;
     const run = engine.run(checked.bytes, state.displayName, outputName, unchecked);
     converted = key;
-    postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run },
+    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run },
                 run.files.map((f) => f.bytes.buffer));
     return true;
   }
@@ -86,15 +87,38 @@ channel.port1.onmessage = () => {
   if (step()) queueStep();
 };
 
+// The page's first message hands over the port it talks over; the engine
+// may be ready before or after it comes.
+let port = null;
+let engineReady = 0;
+let failure = null;
 onmessage = ({ data }) => {
-  handlers[data.type](data);
-  queueStep();
+  onmessage = null;
+  port = data.port;
+  port.onmessage = ({ data }) => {
+    handlers[data.type](data);
+    queueStep();
+  };
+  announce();
 };
+
+function announce() {
+  if (!port) return;
+  if (failure) {
+    port.postMessage({ type: "failed", error: failure });
+  } else if (engine) {
+    // Times from the worker's own origin, made absolute for the page.
+    const origin = performance.timeOrigin;
+    port.postMessage({ type: "ready", workerStarted: origin + started, engineReady: origin + engineReady });
+    queueStep();
+  }
+}
 
 compiling.then(async (module) => {
   engine = await Engine.load(module);
-  // Times from the worker's own origin, made absolute for the page.
-  const origin = performance.timeOrigin;
-  postMessage({ type: "ready", workerStarted: origin + started, engineReady: origin + performance.now() });
-  queueStep();
-}, (error) => postMessage({ type: "failed", error: String(error) }));
+  engineReady = performance.now();
+  announce();
+}, (error) => {
+  failure = String(error);
+  announce();
+});

@@ -1,8 +1,9 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
 // they come, marked as checking while the text has changed since.
-import { engineWorker } from "./engine-client.js";
+import { enginePort, engineWorker } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
+import { CheckingMarks } from "./checking-marks.js";
 import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
 import { fileNoticeText } from "./file-notice.js";
@@ -51,7 +52,7 @@ const unchecked = byId("unchecked");
 
 function post(message, transfer = []) {
   ++page.requests;
-  engineWorker.postMessage(message, transfer);
+  enginePort?.postMessage(message, transfer);
 }
 
 function setModified(modified) {
@@ -67,22 +68,15 @@ function showFileNotice() {
   byId("convert-utf16").hidden = page.utf16 === null;
 }
 
-// Marks the problems as found in an older text, until the engine has
-// checked the current one.
-function markProblemsChecking(checking) {
-  for (const id of ["diagnostics", "summary"]) byId(id).classList.toggle("is-checking", checking);
-  byId("diagnostics").setAttribute("aria-busy", String(checking));
-}
-
-// Marks the messages as made from an older text or name, and takes their
-// downloads away until the engine has run on the current ones: those
-// files are not the current text's.
-function markMessagesChecking(checking) {
-  const pane = byId("messages-pane");
-  pane.classList.toggle("is-checking", checking);
-  pane.setAttribute("aria-busy", String(checking));
-  for (const button of pane.querySelectorAll("button.download, #download-all")) button.disabled = checking;
-}
+const marks = new CheckingMarks(
+  {
+    problems: { busy: byId("diagnostics"), dimmed: [byId("diagnostics"), byId("summary")] },
+    messages: { busy: byId("messages-pane"), dimmed: [byId("messages-pane")] },
+  },
+  () => byId("messages-pane").querySelectorAll("button.download, #download-all"),
+);
+const markProblemsChecking = (checking) => marks.set("problems", checking);
+const markMessagesChecking = (checking) => marks.set("messages", checking);
 
 function markChecking() {
   markProblemsChecking(true);
@@ -219,7 +213,7 @@ function settle() {
   if (page.isSettled()) for (const resolve of waiting.splice(0)) resolve();
 }
 
-engineWorker.addEventListener("message", ({ data }) => {
+function onEngineMessage({ data }) {
   switch (data.type) {
     case "ready":
       page.timings.workerStarted = data.workerStarted - performance.timeOrigin;
@@ -241,10 +235,15 @@ engineWorker.addEventListener("message", ({ data }) => {
       renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), data.catalogue);
       break;
   }
-});
-engineWorker.addEventListener("error", (event) => {
-  status.textContent = `The engine could not start: ${event.message}`;
-});
+}
+if (enginePort) {
+  enginePort.onmessage = onEngineMessage;
+  engineWorker.addEventListener("error", (event) => {
+    status.textContent = `The engine could not start: ${event.message}`;
+  });
+} else {
+  status.textContent = "The engine could not start: its script sondrel-engine.js did not run.";
+}
 page.ready = new Promise((resolve) => waiting.push(resolve));
 
 const fileInput = byId("file-input");
@@ -274,8 +273,9 @@ byId("save-file").addEventListener("click", () => {
 byId("save-printed").addEventListener("click", () => {
   download("sondrel-output.txt", new TextEncoder().encode(page.run.output.map((p) => p.text).join("")), "text/plain");
 });
-byId("download-all").addEventListener("click", () => {
-  download(`${page.settings.outputName}.zip`, zipOf(page.offered), "application/zip");
+byId("download-all").addEventListener("click", async () => {
+  const name = `${page.settings.outputName}.zip`;
+  download(name, await zipOf(page.offered), "application/zip");
 });
 // Leaving the page with edits that were not saved asks first.
 window.addEventListener("beforeunload", (event) => {
