@@ -24,7 +24,7 @@ const state = {
   displayName: "commands.txt",
   settings: { id: 0, outputName: "commands.txt", unchecked: false },
 };
-let checked = { version: -1, bytes: null };
+let checked = { version: -1, bytes: null, plan: null };
 let converted = "";
 let engine = null;
 
@@ -57,8 +57,12 @@ function step() {
     const bytes = currentBytes();
     const report = engine.lint(state.displayName, bytes);
     const ranges = diagnosticRanges(state.doc, report.files[0].diagnostics);
-    checked = { version: state.version, bytes };
-    port.postMessage({ type: "checked", version: state.version, report, ranges });
+    // The batching plan goes with the conversion, which shows it: most
+    // checks while one types are followed by another, not by a
+    // conversion, and a long file's plan is as large as its problems.
+    const { plan, ...file } = report.files[0];
+    checked = { version: state.version, bytes, plan };
+    port.postMessage({ type: "checked", version: state.version, report: { ...report, files: [file] }, ranges });
     return true;
   }
   const key = `${state.version}/${state.settings.id}`;
@@ -66,7 +70,7 @@ function step() {
     const { outputName, unchecked } = state.settings;
     const run = engine.run(checked.bytes, state.displayName, outputName, unchecked);
     converted = key;
-    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run },
+    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, plan: checked.plan },
                 run.files.map((f) => f.bytes.buffer));
     return true;
   }

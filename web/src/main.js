@@ -178,9 +178,11 @@ function showChecked({ version, report, ranges }) {
   settle();
 }
 
-function showConverted({ version, settingsId, run }) {
+function showConverted({ version, settingsId, run, plan }) {
   if (!fresh(version) || settingsId !== page.settings.id) return;
   const started = performance.now();
+  // The report shown is this version's: it lacks only its batching plan.
+  page.report.files[0].plan = plan;
   page.run = run;
   page.convertedKey = `${version}/${settingsId}`;
   const refusal = outputNameRefusal(page.settings.outputName, run.files);
