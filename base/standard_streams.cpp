@@ -42,8 +42,10 @@ int flush_stdout() {
 // WebAssembly has no signals: a write to a reader that went away fails as
 // an ordinary write error.
 void outlive_standard_output_reader() {}
+void fail_writes_past_file_size_limit() {}
 #else
 void outlive_standard_output_reader() { std::signal(SIGPIPE, SIG_IGN); }
+void fail_writes_past_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 #endif
 
 int finish_run(int status) {

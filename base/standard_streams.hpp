@@ -25,6 +25,11 @@ int flush_stdout();
 // EPIPE instead, and finish_run() ends the run with status 1, quietly.
 void outlive_standard_output_reader();
 
+// From now on a write past the file-size limit (ulimit -f) fails with
+// EFBIG (SIGXFSZ is ignored), so the run ends as on a full disk, with a
+// message, instead of being killed without a word.
+void fail_writes_past_file_size_limit();
+
 // The exit status of a run that would end with `status`, once standard
 // output is written out: output that could not be written (a full disk,
 // /dev/full) must not end the run as a success, so it is reported on

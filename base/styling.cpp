@@ -40,11 +40,18 @@ bool styling_active() {
 }
 
 std::string styled(std::string_view text, Style style, bool active) {
-  if (!active) return std::string(text);
   std::string out;
-  out.reserve(text.size() + 9);
-  out.append("\x1b[").append(sgr_code(style)).append("m").append(text).append("\x1b[0m");
+  out.reserve(text.size() + (active ? 9 : 0));
+  append_styled(out, text, style, active);
   return out;
+}
+
+void append_styled(std::string& out, std::string_view text, Style style, bool active) {
+  if (!active) {
+    out.append(text);
+    return;
+  }
+  out.append("\x1b[").append(sgr_code(style)).append("m").append(text).append("\x1b[0m");
 }
 
 }  // namespace sondrel

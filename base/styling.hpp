@@ -24,6 +24,9 @@ bool styling_active();
 // plain text.
 std::string styled(std::string_view text, Style style, bool active);
 
+// The same, appended to `out`.
+void append_styled(std::string& out, std::string_view text, Style style, bool active);
+
 // The same, by this run's decision.
 inline std::string styled(std::string_view text, Style style) { return styled(text, style, styling_active()); }
 

@@ -6,7 +6,7 @@
 namespace sondrel {
 namespace {
 
-constexpr ProgramIdentity kIdentity{"Sondrel-inspect", kVersion, "The sondrel developers"};
+constexpr ProgramIdentity kIdentity{"Sondrel-inspect", kVersion, kAuthors};
 
 constexpr std::string_view kAbout =
     "An inspector for SBD message files.\n"
@@ -16,7 +16,7 @@ constexpr std::string_view kAbout =
     "The payload is split into commands at ';', so a ';' inside a command cannot be told from\n"
     "a separator and shows as two commands.\n"
     "Exit status: 0 when every file is sound and every command accepted, 1 otherwise, 2 on a\n"
-    "usage error or when standard output cannot be written.";
+    "usage error, when standard output cannot be written or when memory runs out.";
 
 }  // namespace
 

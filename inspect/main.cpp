@@ -31,13 +31,18 @@ int finish_inspection(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A report written to a file past a file-size limit then fails to be
+  // written, which the run reports, instead of killing it.
+  sondrel::fail_writes_past_file_size_limit();
   sondrel::buffer_stdout();
-  return finish_inspection(sondrel::run_reporting_exhaustion([&] {
-    auto options = sondrel::parse_inspect_command_line(argc, argv);
-    if (!options) return options.error();
-    // A verdict in colour drops its words; with styling off, -c keeps them,
-    // so a deprecated or rejected command never looks like a plain one.
-    const bool colour = options->colour && sondrel::styling_active();
-    return sondrel::inspect_files(options->files, colour) ? sondrel::kExitSuccess : sondrel::kExitFailure;
-  }));
+  return finish_inspection(sondrel::run_reporting_exhaustion(
+      [&] {
+        auto options = sondrel::parse_inspect_command_line(argc, argv);
+        if (!options) return options.error();
+        // A verdict in colour drops its words; with styling off, -c keeps them,
+        // so a deprecated or rejected command never looks like a plain one.
+        const bool colour = options->colour && sondrel::styling_active();
+        return sondrel::inspect_files(options->files, colour) ? sondrel::kExitSuccess : sondrel::kExitFailure;
+      },
+      "sondrel-inspect: out of memory\n", sondrel::kExitUsage));
 }

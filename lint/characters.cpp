@@ -1,5 +1,6 @@
 #include "characters.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -114,6 +115,11 @@ std::string character_text(std::string_view text, std::size_t at) {
 std::string visible_text(std::string_view line) {
   std::string out;
   out.reserve(line.size());
+  append_visible_text(out, line);
+  return out;
+}
+
+void append_visible_text(std::string& out, std::string_view line) {
   std::size_t at = 0;
   while (at < line.size()) {
     const std::size_t begin = at;
@@ -137,37 +143,41 @@ std::string visible_text(std::string_view line) {
       out.append(line.substr(begin, at - begin));
     }
   }
-  return out;
 }
 
 void find_suspect_characters(std::string_view command, std::size_t offset, Findings& findings) {
-  std::size_t at = 0;
-  std::optional<Code> run_code;
-  std::size_t run_begin = 0;
+  // Nearly every command is printable ASCII throughout: nothing to find.
+  if (std::ranges::all_of(command, [](unsigned char byte) { return byte >= 0x20 && byte < 0x7F; })) return;
+  // The run of suspect characters of one kind being read: open while it
+  // counts characters.
   std::size_t run_count = 0;
+  Code run_code{};
+  std::size_t run_begin = 0;
   std::uint32_t run_first = 0;
   auto close_run = [&](std::size_t end) {
-    if (run_code) {
-      findings.push_back({*run_code, offset + run_begin, offset + end, message_for(*run_code, run_first, run_count)});
+    if (run_count > 0) {
+      findings.push_back({run_code, offset + run_begin, offset + end, message_for(run_code, run_first, run_count)});
     }
-    run_code.reset();
+    run_count = 0;
   };
+  std::size_t at = 0;
   while (at < command.size()) {
     const std::size_t begin = at;
     // ASCII printable bytes are the rule: decided without decoding.
     const unsigned char byte = static_cast<unsigned char>(command[at]);
     const std::uint32_t c = (byte >= 0x20 && byte < 0x7F) ? (++at, byte) : next_code_point(command, at);
     const std::optional<Code> kind = (byte >= 0x20 && byte < 0x7F) ? std::nullopt : suspect_kind(c);
-    if (kind != run_code) {
+    if (!kind) {
       close_run(begin);
-      if (kind) {
-        run_code = kind;
-        run_begin = begin;
-        run_count = 0;
-        run_first = c;
-      }
+      continue;
     }
-    if (kind) ++run_count;
+    if (run_count > 0 && *kind != run_code) close_run(begin);
+    if (run_count == 0) {
+      run_code = *kind;
+      run_begin = begin;
+      run_first = c;
+    }
+    ++run_count;
   }
   close_run(command.size());
 }

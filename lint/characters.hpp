@@ -30,4 +30,7 @@ std::string character_text(std::string_view text, std::size_t at);
 // UTF-8 shows as U+FFFD too.
 std::string visible_text(std::string_view text);
 
+// The same, appended to `out`.
+void append_visible_text(std::string& out, std::string_view text);
+
 }  // namespace sondrel::lint

@@ -105,8 +105,9 @@ std::string quoted_pieces(std::string_view command) {
 // Everything about one command line.
 class CommandLineCheck {
  public:
-  CommandLineCheck(const CommandFileLine& line, std::size_t offset, Findings& findings)
-      : line_(line), offset_(offset), findings_(findings) {}
+  // `text` holds the file the line was read from.
+  CommandLineCheck(std::string& text, const CommandFileLine& line, std::size_t offset, Findings& findings)
+      : text_(text), line_(line), offset_(offset), findings_(findings) {}
 
   // Returns whether the interpreter accepted every piece.
   bool run() {
@@ -118,7 +119,10 @@ class CommandLineCheck {
     bool accepted = true;
     for_each_piece(line_.command, [&](std::string_view piece, std::size_t piece_offset) {
       const PiecePlace place{line_.line, line_.command, offset_, piece_offset};
-      const auto status = lint_piece(piece, place, findings_);
+      // The byte after the piece: a ';', a line end, white space, or the
+      // string's own terminating NUL after the file's last byte.
+      char& after = text_[static_cast<std::size_t>(piece.data() - text_.data()) + piece.size()];
+      const auto status = lint_piece(piece, after, place, findings_);
       if (!status) {
         findings_.push_back({Code::command_failed, offset_, offset_ + line_.command.size(),
                              std::string("the interpreter could not be run with its report set aside: ") +
@@ -135,6 +139,7 @@ class CommandLineCheck {
   }
 
  private:
+  std::string& text_;
   const CommandFileLine& line_;
   std::size_t offset_;
   Findings& findings_;
@@ -174,6 +179,12 @@ class LineDiagnostics {
 }  // namespace
 
 FileOutcome lint_text(std::string_view bytes, const LintOptions& options, DiagnosticSink& sink) {
+  std::string text(bytes);
+  return lint_text_in_place(text, options, sink);
+}
+
+FileOutcome lint_text_in_place(std::string& text, const LintOptions& options, DiagnosticSink& sink) {
+  const std::string_view bytes = text;
   FileOutcome outcome;
   outcome.plan_requested = options.plan;
   Reporter report(sink, options.werror, outcome);
@@ -203,7 +214,7 @@ FileOutcome lint_text(std::string_view bytes, const LintOptions& options, Diagno
       // An empty command (a line of white space) is placed at the line's start.
       const std::size_t offset =
           line.command.empty() ? 0 : static_cast<std::size_t>(line.command.data() - line.line.data());
-      const bool accepted = CommandLineCheck(line, offset, findings).run();
+      const bool accepted = CommandLineCheck(text, line, offset, findings).run();
       if (auto refused = plan.add(line.number, line.command, offset, accepted)) findings.push_back(std::move(*refused));
     }
     if (findings.size() == 0) return true;

@@ -5,6 +5,7 @@
 // line it belongs to is linted.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "diagnostic.hpp"
@@ -22,7 +23,14 @@ struct LintOptions {
 // has an error exactly when `sondrel FILE` would end with status 1 for a
 // file of these bytes. Besides the plan, memory does not grow with the
 // file: each line's findings are handed on before the next line is read.
-// Not re-entrant: it runs the interpreter.
+// Not re-entrant: it runs the interpreter. Works on a copy of `bytes`.
 FileOutcome lint_text(std::string_view bytes, const LintOptions& options, DiagnosticSink& sink);
+
+// The same for the bytes held in `text`, without the copy, so that a file
+// is held in memory once: the interpreter reads each piece of a command
+// where it stands, ended by a NUL that is written in place of the byte
+// after the piece for the call and then put back. `text` is as it was
+// when this returns, and while a diagnostic is handed to the sink.
+FileOutcome lint_text_in_place(std::string& text, const LintOptions& options, DiagnosticSink& sink);
 
 }  // namespace sondrel::lint

@@ -75,7 +75,7 @@ class FileLinter {
       return false;
     }
     renderer_.begin_file(standard_input ? "<stdin>" : file);
-    const FileOutcome outcome = lint_text(*bytes, {options_.plan, options_.werror}, renderer_);
+    const FileOutcome outcome = lint_text_in_place(*bytes, {options_.plan, options_.werror}, renderer_);
     any_error_ = any_error_ || outcome.has_error();
     if (options_.output_name && outcome.message_count) {
       const auto numbers = leftover_sbd_numbers(*options_.output_name, *outcome.message_count);
@@ -117,6 +117,9 @@ int lint_files(const Options& options, bool standard_input_open) {
 int main(int argc, char** argv) {
   // Looked at before any file is opened, which could take descriptor 0.
   const bool standard_input_open = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
+  // A report written to a file past a file-size limit then fails to be
+  // written, which the run reports, instead of killing it.
+  sondrel::fail_writes_past_file_size_limit();
   sondrel::buffer_stdout();
   using sondrel::kExitUsage;
   return sondrel::finish_run(sondrel::run_reporting_exhaustion(

@@ -40,15 +40,14 @@ class RecordReader {
         break;
       case CLI_PARSE_HELP:
       case CLI_PARSE_HELP_MORE:
-        add(Code::help_request, 0, word_end(0),
-            "'" + shown_word() + "' only makes the float print its command list; it sets nothing");
+        add(Code::help_request, 0, word_end(0), quoted_word() + " only makes the float print its command list; it sets nothing");
         break;
       case CLI_PARSE_NO_MNEMONIC:
         no_mnemonic();
         break;
       case CLI_PARSE_MNEMONIC_TOO_LONG:
         add(Code::mnemonic_too_long, 0, word_end(0),
-            "'" + shown_word() + "' is not a command: a command name has at most three characters" +
+            quoted_word() + " is not a command: a command name has at most three characters" +
                 suggestion_text(word(0)));
         break;
       case CLI_PARSE_NO_SUCH_COMMAND:
@@ -104,6 +103,13 @@ class RecordReader {
   }
   std::string_view word(std::size_t at) const { return piece_.substr(at, word_end(at) - at); }
   std::string shown_word() const { return visible_text(quoted_excerpt(word(0))); }
+  // The same in single quotes.
+  std::string quoted_word() const {
+    std::string text(1, '\'');
+    append_visible_text(text, quoted_excerpt(word(0)));
+    text += '\'';
+    return text;
+  }
 
   std::string_view field_text(std::size_t index) const {
     const cli_field_record_t& field = record_.fields[index];
@@ -207,36 +213,36 @@ class RecordReader {
         ignored_from = field.end;
         break;
       }
-      taken_value(index);
+      taken_value(index, command);
     }
     ignored_text(ignored_from);
   }
 
   std::string takes_count() const { return row().values == 1 ? "one value" : "two values"; }
 
-  void taken_value(std::size_t index) {
+  void taken_value(std::size_t index, const CommandRow& command) {
     const cli_field_record_t& field = record_.fields[index];
-    const std::string name = owner() + "'s " + std::string(value_name(index, row().values));
     if (field.start == field.end) {
       add(Code::empty_value_accepted, field.start, field.start,
-          name + " is missing: the float takes it as 0xDEADBEEF (" + std::to_string(field.value) + ")");
+          owner() + "'s " + std::string(value_name(index, row().values)) +
+              " is missing: the float takes it as 0xDEADBEEF (" + std::to_string(field.value) + ")");
       return;
     }
     const std::string_view text = field_text(index);
-    const unsigned base = row().base;
+    const unsigned base = command.base;
+    const bool inner_sign = text.find('-', 1) != std::string_view::npos;
     // The digits' values read in base 10 and in the row's base, capped
-    // once they pass 32 bits.
+    // once they pass 32 bits. A value read in base 10 of at most nine
+    // characters fits in 32 bits, which leaves nothing for them to tell:
+    // they are read only for the others.
     constexpr std::uint64_t kCap = std::uint64_t{1} << 33;
     std::uint64_t as_decimal = 0;
     std::uint64_t as_read = 0;
     bool decimal_digits_only = true;
-    bool inner_sign = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool read_digits = base != 10 || text.size() > 9;
+    for (std::size_t i = 0; read_digits && i < text.size(); ++i) {
       const char c = text[i];
-      if (c == '-') {
-        inner_sign = inner_sign || i > 0;
-        continue;
-      }
+      if (c == '-') continue;
       const bool decimal = c >= '0' && c <= '9';
       const unsigned digit = decimal ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
       decimal_digits_only = decimal_digits_only && decimal;
@@ -292,8 +298,12 @@ class RecordReader {
 
 }  // namespace
 
-std::expected<status_t, int> lint_piece(std::string_view piece, const PiecePlace& place, Findings& findings) {
-  const auto status = vartle::process_command_quietly(piece);
+std::expected<status_t, int> lint_piece(std::string_view piece, char& after, const PiecePlace& place,
+                                        Findings& findings) {
+  const char kept = after;
+  after = '\0';
+  const auto status = vartle::process_command_quietly(reinterpret_cast<const unsigned char*>(piece.data()));
+  after = kept;
   if (!status) return status;
   cli_parse_record_t record;
   cli_Parse_Record_Get(&record);

@@ -21,9 +21,13 @@ struct PiecePlace {
 
 // Runs `piece` as the checked road does, as its bytes and one NUL through
 // the interpreter's entry, and adds a finding for each refusal or doubtful
-// acceptance the parse record shows. Returns the interpreter's status, or
-// an errno value when its report could not be set aside (then nothing ran).
-// Not re-entrant, like the interpreter.
-std::expected<status_t, int> lint_piece(std::string_view piece, const PiecePlace& place, Findings& findings);
+// acceptance the parse record shows. `after` is the byte that follows the
+// piece in its buffer: it holds the NUL while the interpreter reads the
+// piece where it stands, and its own value again before this returns.
+// Returns the interpreter's status, or an errno value when its report
+// could not be set aside (then nothing ran). Not re-entrant, like the
+// interpreter.
+std::expected<status_t, int> lint_piece(std::string_view piece, char& after, const PiecePlace& place,
+                                        Findings& findings);
 
 }  // namespace sondrel::lint

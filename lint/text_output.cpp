@@ -26,7 +26,9 @@ std::string range_text(const CommandRow& row, std::size_t value) {
 std::string flags_text(const CommandRow& row) {
   std::string flags;
   auto add = [&](bool set, std::string_view name) {
-    if (set) flags += (flags.empty() ? "" : ",") + std::string(name);
+    if (!set) return;
+    if (!flags.empty()) flags += ',';
+    flags += name;
   };
   add(!row.range_checked, "no-range-check");
   add(row.deprecated, "deprecated");
@@ -43,7 +45,10 @@ std::string line_list(const std::vector<std::size_t>& lines) {
     while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
     if (i > 0) text += ", ";
     text += std::to_string(lines[i]);
-    if (j > i) text += "-" + std::to_string(lines[j]);
+    if (j > i) {
+      text += '-';
+      text += std::to_string(lines[j]);
+    }
     i = j + 1;
   }
   return text;
@@ -55,13 +60,22 @@ void TextReport::begin_file(std::string_view file) {
 }
 
 void TextReport::add(const Diagnostic& d) {
+  // Every piece is appended into buffers kept from call to call: this runs
+  // for every diagnostic.
   buffer_.clear();
-  std::string where = file_ + ":";
-  if (d.line > 0) where += std::to_string(d.line) + ":" + std::to_string(d.column) + ":";
-  const bool error = d.severity == Severity::error;
-  buffer_ += styled(where, Style::bold, colour_);
+  piece_.assign(file_);
+  piece_ += ':';
+  if (d.line > 0) {
+    piece_ += std::to_string(d.line);
+    piece_ += ':';
+    piece_ += std::to_string(d.column);
+    piece_ += ':';
+  }
+  append_styled(buffer_, piece_, Style::bold, colour_);
   buffer_ += ' ';
-  buffer_ += styled(std::string(severity_name(d.severity)) + ":", error ? Style::red : Style::yellow, colour_);
+  piece_.assign(severity_name(d.severity));
+  piece_ += ':';
+  append_styled(buffer_, piece_, d.severity == Severity::error ? Style::red : Style::yellow, colour_);
   buffer_ += ' ';
   buffer_ += d.message;
   buffer_ += " [";
@@ -71,15 +85,16 @@ void TextReport::add(const Diagnostic& d) {
     const LineWindow window = line_window(d.line_text, d.column);
     const std::string_view cut = "...";
     if (window.cut_before) buffer_ += cut;
-    buffer_ += visible_text(window.text);
+    append_visible_text(buffer_, window.text);
     if (window.cut_after) buffer_ += cut;
     buffer_ += '\n';
     const std::size_t last_column = window.first_column + (column_of(window.text, window.text.size()) - 1);
-    std::string caret((window.cut_before ? cut.size() : 0) + (d.column - window.first_column), ' ');
-    caret += '^';
+    piece_.assign((window.cut_before ? cut.size() : 0) + (d.column - window.first_column), ' ');
+    piece_ += '^';
     const std::size_t end_column = std::min(d.end_column, last_column);
-    if (end_column > d.column + 1) caret.append(end_column - d.column - 1, '~');
-    buffer_ += styled(caret, Style::green, colour_) + "\n";
+    if (end_column > d.column + 1) piece_.append(end_column - d.column - 1, '~');
+    append_styled(buffer_, piece_, Style::green, colour_);
+    buffer_ += '\n';
   }
   out_.write(buffer_);
 }

@@ -32,6 +32,7 @@ class TextReport final : public ReportRenderer {
   bool colour_;
   std::string file_;    // the display name, escaped
   std::string buffer_;  // one diagnostic's text, reused
+  std::string piece_;   // one styled piece of it, reused
 };
 
 // "lines 3-5, 7": line numbers with runs joined.

@@ -20,7 +20,9 @@ namespace vartle {
 // and with ENOMEM when the report does not fit in memory.
 std::expected<status_t, int> process_command_captured(std::string_view command, std::string& report);
 
-// Runs process_command on `command` with its report dropped.
-std::expected<status_t, int> process_command_quietly(std::string_view command);
+// Runs process_command on `line`, a command's bytes followed by one NUL,
+// read where it stands, with its report dropped. The report's bytes are
+// not flushed per call: they go nowhere, a buffer at a time.
+std::expected<status_t, int> process_command_quietly(const unsigned char* line);
 
 }  // namespace vartle

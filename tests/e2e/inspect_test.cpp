@@ -209,7 +209,7 @@ TEST(InspectCommandLine, HelpAndVersion) {
               "The payload is split into commands at ';', so a ';' inside a command cannot be told from\n"
               "a separator and shows as two commands.\n"
               "Exit status: 0 when every file is sound and every command accepted, 1 otherwise, 2 on a\n"
-              "usage error or when standard output cannot be written.\n"
+              "usage error, when standard output cannot be written or when memory runs out.\n"
               "\n" +
                   kUsage +
                   "\n"
@@ -345,16 +345,56 @@ TEST_F(Inspect, TheReportNeedsNoDescriptorAndNoScratchFile) {
 }
 
 // A report that cannot be written is a job not done (status 2), whatever
-// the files hold, told apart from an unsound file (status 1).
+// the files hold, told apart from an unsound file (status 1). Past a
+// file-size limit the write fails like that too, rather than the signal
+// ending the run without a word; the limit of 100 bytes holds the message
+// on standard error, which goes to a file as well, but not the report.
 TEST_F(Inspect, UnwritableOutputIsAJobNotDone) {
   const ProgramRun written = sondrel({SONDREL_EXAMPLES_DIR "/mission.txt", "mission"}, {.cwd = dir.path()});
   ASSERT_EQ(written.status, 0) << written.err;
   write_file(dir / "bad.sbd", "X");
-  for (const std::string file : {"mission.0.sbd", "bad.sbd"}) {
-    const ProgramRun run = inspect({file}, {.stdout_path = "/dev/full"});
-    EXPECT_EQ(run.status, 2) << file;
-    EXPECT_EQ(run.err, "sondrel-inspect: cannot write standard output: No space left on device (os error 28)\n");
+  struct Sink {
+    RunOptions options;
+    std::string error;
+  };
+  for (const Sink& sink : std::vector<Sink>{
+           {{.stdout_path = "/dev/full"}, "No space left on device (os error 28)"},
+           {{.file_size_limit = 100, .stdout_path = (dir / "report.txt").string()}, "File too large (os error 27)"},
+       }) {
+    for (const std::string file : {"mission.0.sbd", "bad.sbd"}) {
+      const ProgramRun run = inspect({file}, sink.options);
+      EXPECT_EQ(run.status, 2) << file;
+      EXPECT_EQ(run.err, "sondrel-inspect: cannot write standard output: " + sink.error + "\n");
+    }
   }
+}
+
+// Memory that runs out while the inspector works ends the run in its own
+// words, as a job not done. Of ten thousand files named, none there, the
+// list of names is what takes memory: the run is given a little less
+// address space than it needs.
+TEST_F(Inspect, RunningOutOfMemoryIsAJobNotDone) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  std::vector<std::string> files;
+  for (int i = 0; i < 10000; ++i) files.push_back("missing-" + std::to_string(i));
+  const auto done = [&](long limit) {
+    const ProgramRun run = inspect(files, {.memory_limit = limit});
+    return run.status == 1 && run.out.ends_with("summary: 10000 files, 0 messages sound, 0 commands, 0 deprecated, "
+                                                "0 refused\n");
+  };
+  // The least address space, to a page, in which the run does its job.
+  long enough = 64L << 20;
+  long short_of = 0;
+  ASSERT_TRUE(done(enough));
+  while (enough - short_of > 4096) {
+    const long middle = (short_of + enough) / 2 / 4096 * 4096;
+    (done(middle) ? enough : short_of) = middle;
+  }
+  const ProgramRun run = inspect(files, {.memory_limit = short_of});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.err, "sondrel-inspect: out of memory\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +165,26 @@ TEST(LintFile, WithoutCommandsItWarnsAsAWhole) {
   // One command, even a refused one, is a command.
   EXPECT_TRUE(lint_bytes("// a plan\nMPS 2\n").empty());
   EXPECT_EQ(lint_bytes("MPS 7\n").size(), 1u);
+}
+
+// Linting in place ends each piece with a NUL for the interpreter: every
+// byte is back by the time a diagnostic is handed on and after the run,
+// the last piece of a file without a final line feed included.
+TEST(LintFile, InPlaceTheTextIsAsItWasWheneverItIsSeen) {
+  class LinesSeen final : public DiagnosticSink {
+   public:
+    void add(const Diagnostic& d) override { lines.emplace_back(d.line_text); }
+    std::vector<std::string> lines;
+  };
+  const std::string original = "MZZ 1;MPS 7 \r\nMIS 1 500;;PNB 10\nMSN 42 43\tx;MPS 7";
+  std::string text = original;
+  LinesSeen sink;
+  const FileOutcome outcome = lint_text_in_place(text, {}, sink);
+  EXPECT_EQ(text, original);
+  EXPECT_TRUE(outcome.has_error());
+  // Each line has findings, and each was seen as it is in the file.
+  EXPECT_EQ(std::set<std::string>(sink.lines.begin(), sink.lines.end()),
+            (std::set<std::string>{"MZZ 1;MPS 7 ", "MIS 1 500;;PNB 10", "MSN 42 43\tx;MPS 7"}));
 }
 
 TEST(LintFile, Utf16AndUtf32AreToldByTheirMarkOrTheirNulBytes) {
