@@ -8,6 +8,7 @@ import { ChangeSet, Text } from "@codemirror/state";
 import { textBytes } from "./command-file.js";
 import { Engine } from "./engine.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
+import { diagnosticsChange } from "./diagnostics-change.js";
 
 const started = performance.now();
 // Compiling starts before anything else, while the page builds its editor.
@@ -26,6 +27,8 @@ const state = {
 };
 let named = -1;
 let checked = { version: -1, bytes: null, plan: null };
+// The diagnostics last sent to the page, which it holds.
+let sent = { diagnostics: [], ranges: [], lines: 1, length: 0 };
 let converted = "";
 let engine = null;
 
@@ -64,12 +67,17 @@ function step() {
     const bytes = currentBytes();
     const report = engine.lint(state.displayName, bytes);
     const ranges = diagnosticRanges(state.doc, report.files[0].diagnostics);
-    // The batching plan goes with the conversion, which shows it: most
-    // checks while one types are followed by another, not by a
-    // conversion, and a long file's plan is as large as its problems.
-    const { plan, ...file } = report.files[0];
+    // The report goes without its diagnostics, sent as what changed, and
+    // without its batching plan, which goes with the conversion that
+    // shows it: most checks while one types are followed by another,
+    // not by a conversion, and a long file's plan is as large as its
+    // problems.
+    const { plan, diagnostics, ...file } = report.files[0];
     checked = { version: state.version, bytes, plan };
-    port.postMessage({ type: "checked", version: state.version, report: { ...report, files: [file] }, ranges });
+    const now = { diagnostics, ranges, lines: state.doc.lines, length: state.doc.length };
+    const change = diagnosticsChange(sent, now);
+    sent = now;
+    port.postMessage({ type: "checked", version: state.version, report: { ...report, files: [file] }, change });
     return true;
   }
   const key = `${state.version}/${state.settings.id}`;

@@ -4,6 +4,7 @@
 import { enginePort, engineWorker } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
+import { applyDiagnosticsChange } from "./diagnostics-change.js";
 import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
 import { fileNoticeText } from "./file-notice.js";
@@ -168,9 +169,16 @@ function mapped(version, ranges) {
 
 const fresh = (version) => version === page.version;
 
-function showChecked({ version, report, ranges }) {
-  if (version < page.checkedVersion) return;
+// The diagnostics and their ranges as the engine last sent them, in the
+// text it checked.
+let received = { diagnostics: [], ranges: [] };
+
+function showChecked({ version, report, change }) {
   const started = performance.now();
+  received = applyDiagnosticsChange(received, change);
+  if (version < page.checkedVersion) return;
+  const { diagnostics, ranges } = received;
+  report.files[0].diagnostics = diagnostics;
   page.checkedVersion = version;
   page.report = report;
   page.ranges = mapped(version, ranges);
