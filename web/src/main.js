@@ -191,6 +191,9 @@ function showChecked({ version, report, change }) {
   if (page.timings.ready === undefined && current) {
     page.timings.ready = page.lastCheck.finished;
     status.textContent = "Ready. Type commands, or open a command file.";
+    // The catalogue is below the fold: asked for once the first check is
+    // shown, since laying out its table would hold that check up.
+    post({ type: "catalogue" });
   }
   settle();
 }
@@ -237,8 +240,6 @@ function onEngineMessage({ data }) {
     case "ready":
       page.timings.workerStarted = data.workerStarted - performance.timeOrigin;
       page.timings.engineLoaded = data.engineReady - performance.timeOrigin;
-      // The catalogue is below the fold: asked for once the editor is ready.
-      post({ type: "catalogue" });
       break;
     case "failed":
       status.textContent = `The engine could not start: ${data.error}`;
