@@ -1,6 +1,6 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
-// they come, marked as checking while the text has changed since.
+// they come, marked as checking when they stay out of date a moment.
 import { enginePort, engineWorker } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
