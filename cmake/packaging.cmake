@@ -27,8 +27,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sondrel)
-set(CPACK_PACKAGE_VENDOR "The sondrel developers")
-set(CPACK_PACKAGE_CONTACT "The sondrel developers <sondrel@example.org>")
+set(CPACK_PACKAGE_VENDOR "${SONDREL_AUTHORS}")
+set(CPACK_PACKAGE_CONTACT "${SONDREL_AUTHORS} <sondrel@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "check profiling float command files and pack them into SBD messages")
 set(CPACK_PACKAGE_DESCRIPTION [[sondrel checks every command of a command file for an autonomous
 profiling float with the float's own console command interpreter, and
@@ -42,7 +42,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The sondrel developers <sondrel@example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SONDREL_AUTHORS} <sondrel@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is worked out from the libraries the programs link by

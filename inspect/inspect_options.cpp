@@ -6,7 +6,7 @@
 namespace sondrel {
 namespace {
 
-constexpr ProgramIdentity kIdentity{"Sondrel-inspect", kVersion, "The sondrel developers"};
+constexpr ProgramIdentity kIdentity{"Sondrel-inspect", kVersion, kAuthors};
 
 constexpr std::string_view kAbout =
     "An inspector for SBD message files.\n"

@@ -30,12 +30,10 @@ Finding refusal(std::string_view command, std::size_t offset, trevane::Processin
 }  // namespace
 
 std::optional<Finding> BatchPlan::add(std::size_t number, std::string_view command, std::size_t offset, bool accepted) {
-  if (cutter_.opens_batch(command.size()) && batch_open_) close_batch();
-  batch_open_ = true;
-  if (keep_plan_) {
-    batch_.push_back(command);
-    batch_lines_.push_back(number);
-  }
+  // A command that opens a batch has the splitter close the one before it
+  // first, so the lines held at that moment are that batch's alone.
+  splitter_.add(command);
+  if (keep_plan_) batch_lines_.push_back(number);
   const auto fault = trevane::batch_fault(std::span(&command, 1));
   if (!fault) return std::nullopt;
   refused_ = true;
@@ -43,11 +41,11 @@ std::optional<Finding> BatchPlan::add(std::size_t number, std::string_view comma
   return refusal(command, offset, *fault);
 }
 
-void BatchPlan::close_batch() {
+void BatchPlan::close_batch(std::span<const std::string_view> batch) {
   if (keep_plan_ && !refused_) {
-    // The batch is formed by the batching rule and none of its commands is
-    // refused, so the encoder makes it one message.
-    const auto message = trevane::encode_message(batch_);
+    // None of the batch's commands is refused, so the encoder makes it one
+    // message.
+    const auto message = trevane::encode_message(batch);
     if (message) {
       plan_.push_back({messages_, std::move(batch_lines_), message->size()});
     } else {
@@ -55,14 +53,10 @@ void BatchPlan::close_batch() {
     }
   }
   ++messages_;
-  batch_.clear();
   batch_lines_.clear();
-  batch_open_ = false;
 }
 
-void BatchPlan::finish() {
-  if (batch_open_) close_batch();
-}
+void BatchPlan::finish() { splitter_.finish(); }
 
 std::optional<std::size_t> BatchPlan::message_count() const {
   if (refused_) return std::nullopt;

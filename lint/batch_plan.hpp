@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,8 @@
 
 namespace sondrel::lint {
 
-// Takes a file's commands in order, closes each batch as the batching
-// rule does and asks the encoder about it.
+// Takes a file's commands in order, has the encoder's batching form the
+// batches and asks the encoder about each.
 //
 // A batch of several commands carries at most 262 payload bytes, so the
 // encoder refuses a batch exactly when it refuses one of its commands on
@@ -24,6 +25,9 @@ class BatchPlan {
  public:
   // `keep_plan`: also keep which lines form each message.
   explicit BatchPlan(bool keep_plan) : keep_plan_(keep_plan) {}
+  // The batching hands each closed batch back to this plan.
+  BatchPlan(const BatchPlan&) = delete;
+  BatchPlan& operator=(const BatchPlan&) = delete;
 
   // The command on line `number`, which begins at byte `offset` of its
   // line; it must stay valid until finish().
@@ -41,17 +45,22 @@ class BatchPlan {
   std::optional<std::vector<PlannedMessage>> take_plan();
 
  private:
-  void close_batch();
+  struct CloseBatch {
+    BatchPlan* plan;
+    bool operator()(std::span<const std::string_view> batch) const {
+      plan->close_batch(batch);
+      return true;
+    }
+  };
+
+  void close_batch(std::span<const std::string_view> batch);
 
   bool keep_plan_;
   bool refused_ = false;
   std::size_t messages_ = 0;
-  trevane::BatchCutter cutter_;
-  // The batch being filled, kept only for the plan, and the lines of its
-  // commands.
-  std::vector<std::string_view> batch_;
+  trevane::BatchSplitter<CloseBatch> splitter_{CloseBatch{this}};
+  // The lines of the batch being filled, kept only for the plan.
   std::vector<std::size_t> batch_lines_;
-  bool batch_open_ = false;
   std::vector<PlannedMessage> plan_;
 };
 

@@ -8,7 +8,7 @@
 namespace sondrel::lint {
 namespace {
 
-constexpr ProgramIdentity kIdentity{"Sondrel-lint", kVersion, "The sondrel developers"};
+constexpr ProgramIdentity kIdentity{"Sondrel-lint", kVersion, kAuthors};
 
 constexpr std::string_view kAbout =
     "A linter for float command files.\n"

@@ -6,7 +6,7 @@
 namespace sondrel::mail {
 namespace {
 
-constexpr ProgramIdentity kIdentity{"Sondrel-mail", kVersion, "The sondrel developers"};
+constexpr ProgramIdentity kIdentity{"Sondrel-mail", kVersion, kAuthors};
 
 constexpr std::string_view kAbout =
     "Mails a float command file to the satellite gateway, one mail per SBD message.\n"

@@ -1,5 +1,8 @@
 #include "packed_command_file.hpp"
 
+#include <span>
+#include <string_view>
+
 #include "batching.hpp"
 #include "lib.hpp"
 #include "lint.hpp"
@@ -15,11 +18,12 @@ namespace {
 // that message i carries group i.
 std::vector<std::vector<std::string>> batches_of(const std::vector<std::string>& commands) {
   std::vector<std::vector<std::string>> batches;
-  trevane::BatchCutter cutter;
-  for (const std::string& command : commands) {
-    if (cutter.opens_batch(command.size())) batches.emplace_back();
-    batches.back().push_back(command);
-  }
+  trevane::BatchSplitter splitter([&](std::span<const std::string_view> batch) {
+    batches.emplace_back(batch.begin(), batch.end());
+    return true;
+  });
+  for (const std::string& command : commands) splitter.add(command);
+  splitter.finish();
   return batches;
 }
 

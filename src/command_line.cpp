@@ -6,7 +6,7 @@
 namespace sondrel {
 namespace {
 
-constexpr ProgramIdentity kIdentity{kDisplayName, kVersion, "The sondrel developers"};
+constexpr ProgramIdentity kIdentity{kDisplayName, kVersion, kAuthors};
 
 // Kept byte for byte, "\r\n" line breaks included, with no line end after
 // the last line.

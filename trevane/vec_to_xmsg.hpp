@@ -1,7 +1,6 @@
 // Encoding one batch of commands as one SBD message. Its callers are the
-// batching and the linter's batching plan, which form each batch by the
-// batching rule (BatchCutter) and so guarantee it holds at least one
-// command.
+// batching and the linter's batching plan, which both form each batch with
+// BatchSplitter and so guarantee it holds at least one command.
 #pragma once
 
 #include <expected>

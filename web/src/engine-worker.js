@@ -23,6 +23,7 @@ const state = {
   displayName: "commands.txt",
   settings: { id: 0, outputName: "commands.txt", unchecked: false },
 };
+let named = -1;
 let checked = { version: -1, bytes: null };
 let converted = "";
 let engine = null;
@@ -48,10 +49,16 @@ const handlers = {
   },
 };
 
-// One step of work, the most urgent first: check the latest text, then
-// convert it. Each step ends the task, so the edits that came meanwhile
-// are taken before the next.
+// One step of work, the most urgent first: name the first SBD file after
+// the latest output name, check the latest text, then convert it. Each step
+// ends the task, so the edits that came meanwhile are taken before the
+// next.
 function step() {
+  if (named !== state.settings.id) {
+    named = state.settings.id;
+    postMessage({ type: "named", settingsId: named, firstFileName: engine.sbdFileName(state.settings.outputName, 0) });
+    return true;
+  }
   if (checked.version !== state.version) {
     const bytes = currentBytes();
     const report = engine.lint(state.displayName, bytes);

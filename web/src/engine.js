@@ -121,6 +121,13 @@ export class Engine {
     return JSON.parse(this.resultText());
   }
 
+  // The name the program gives SBD file number `index` for the output name
+  // `outputName`.
+  sbdFileName(outputName, index) {
+    this.withStrings([outputName], (name) => this.exports.sondrel_sbd_file_name(name, index));
+    return this.resultText();
+  }
+
   // The command catalogue, parsed.
   catalogue() {
     this.exports.sondrel_catalogue();

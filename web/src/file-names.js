@@ -46,13 +46,13 @@ export function overlongBytes(name) {
 }
 
 // Why a browser would save the SBD files named after the output name
-// `name` under other names, or null. `files` are the files a run wrote,
-// if known: the last one's name is the longest.
-export function outputNameRefusal(name, files = []) {
+// `name` under other names, or null. `fileNames` are names the engine gave
+// those files, in order: the first file's, then those a run wrote, if
+// known; the last one is the longest.
+export function outputNameRefusal(name, fileNames) {
   if (name === "") return "is empty";
-  const first = `${name}.0.sbd`;
-  const problem = characterProblem(first);
+  const problem = characterProblem(fileNames[0]);
   if (problem) return problem;
-  const bytes = overlongBytes(files.at(-1)?.name ?? first);
+  const bytes = overlongBytes(fileNames.at(-1));
   return bytes ? `makes file names of up to ${bytes} bytes, more than ${MAX_NAME_BYTES}` : null;
 }

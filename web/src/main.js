@@ -28,6 +28,8 @@ const page = {
   version: 0,
   changes: [],
   settings: { id: 0, outputName: "commands.txt", unchecked: false },
+  // The engine's name for the first SBD file under the current settings.
+  firstFileName: null,
   report: null,
   ranges: [],
   run: null,
@@ -92,11 +94,18 @@ function markChecking() {
 function sendSettings() {
   page.settings = { id: page.settings.id + 1, outputName: outputName.value, unchecked: unchecked.checked };
   post({ type: "settings", settings: page.settings });
-  byId("output-example").textContent = `${outputName.value}.0.sbd`;
   byId("unchecked-banner").hidden = !unchecked.checked;
   document.body.classList.toggle("is-unchecked", unchecked.checked);
-  showRefusal(outputNameRefusal(outputName.value));
   markMessagesChecking(true);
+}
+
+// Shows the name the engine gives the first SBD file for the current
+// output name, and whether a browser would save the files so named.
+function showFirstFileName({ settingsId, firstFileName }) {
+  if (settingsId !== page.settings.id) return;
+  page.firstFileName = firstFileName;
+  byId("output-example").textContent = firstFileName;
+  showRefusal(outputNameRefusal(page.settings.outputName, [firstFileName]));
 }
 
 // Loads a text into the editor and the engine.
@@ -189,7 +198,7 @@ function showConverted({ version, settingsId, run }) {
   const started = performance.now();
   page.run = run;
   page.convertedKey = `${version}/${settingsId}`;
-  const refusal = outputNameRefusal(page.settings.outputName, run.files);
+  const refusal = outputNameRefusal(page.settings.outputName, [page.firstFileName, ...run.files.map((f) => f.name)]);
   showRefusal(refusal);
   const { unchecked: isUnchecked, outputName: name } = page.settings;
   page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : page.report.files[0].plan, run,
@@ -229,6 +238,9 @@ engineWorker.addEventListener("message", ({ data }) => {
       break;
     case "failed":
       status.textContent = `The engine could not start: ${data.error}`;
+      break;
+    case "named":
+      showFirstFileName(data);
       break;
     case "checked":
       showChecked(data);

@@ -241,6 +241,8 @@ describe("output names", () => {
         await tab.click("#messages button.download");
         const saved = await waitForDownloads(tab, 1);
         assert.deepEqual([...saved.keys()], [`${name}.0.sbd`]);
+        // The name shown as the example is the one the file is saved under.
+        assert.equal(await tab.$eval("#output-example", (e) => e.textContent), `${name}.0.sbd`);
         assert.ok(saved.get(`${name}.0.sbd`).equals(run.files.get("x.0.sbd")));
       }
     });

@@ -15,6 +15,7 @@
 
 #include "json_output.hpp"
 #include "run.hpp"
+#include "sbd_file.hpp"
 #include "standard_streams.hpp"
 #include "whole_report.hpp"
 
@@ -42,6 +43,12 @@ SONDREL_EXPORT("sondrel_result_size") std::size_t sondrel_result_size() { return
 SONDREL_EXPORT("sondrel_run") int sondrel_run(const char* input, const char* output_name, int unchecked) {
   const int status = sondrel::run({.input_name = input, .output_name = output_name, .no_checking = unchecked != 0});
   return sondrel::finish_run(status);
+}
+
+// The name of SBD file number `index` for the output name `output_name`,
+// as the result: the name the program writes that file under.
+SONDREL_EXPORT("sondrel_sbd_file_name") void sondrel_sbd_file_name(const char* output_name, std::size_t index) {
+  result = sondrel::sbd_file_name(output_name, index);
 }
 
 // The diagnostics document for the command file's bytes shown under
