@@ -1,6 +1,5 @@
 #include "text_file.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -51,11 +50,12 @@ std::expected<std::string, ReadFailure> read_whole_file(const std::string& path)
 
 std::expected<std::string, ReadFailure> read_whole_descriptor(int fd) {
   // Start with room for the whole of a regular file and one byte more, so
-  // that reading it needs no growth; other files grow as they are read.
+  // that reading it needs no growth and takes no more memory than the file;
+  // other files grow as they are read.
   std::size_t capacity = kInitialCapacity;
   struct stat status{};
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    capacity = std::max(capacity, static_cast<std::size_t>(status.st_size) + 1);
+    capacity = static_cast<std::size_t>(status.st_size) + 1;
   }
   std::string text;
   std::size_t room = capacity;

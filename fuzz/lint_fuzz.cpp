@@ -1,7 +1,8 @@
 // The linter on arbitrary files: every diagnostic's line and columns lie
 // inside the file, and the report has an error exactly when the checked
 // road fails on the same bytes (the verifier, reading the bytes from a
-// scratch file by path, then the encoder's batching, as sondrel runs them).
+// scratch file by path, then the encoder's batching, as sondrel runs them);
+// the buffer it lints in place holds the file's bytes again afterwards.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +35,11 @@ bool checked_road_fails() {
   return !trevane::cmd_strings_to_xmsgs(std::move(*commands));
 }
 
-// The lines of the file as the reading splits them, with at least one.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
+// The lines of the file as the reading splits them, in a list that the
+// next run reuses.
+const std::vector<std::string_view>& lines_of(std::string_view text) {
+  static std::vector<std::string_view> lines;
+  lines.clear();
   sondrel::for_each_line(text, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
@@ -45,26 +48,51 @@ std::size_t characters(std::string_view line) {
   return static_cast<std::size_t>(std::ranges::count_if(line, [](unsigned char b) { return (b & 0xC0u) != 0x80u; }));
 }
 
-// Keeps every diagnostic and renders it in both forms as it comes.
+// Where a diagnostic points, which is what the checks below look at.
+struct Place {
+  sondrel::lint::Code code;
+  std::size_t line;
+  std::size_t column;
+  std::size_t end_column;
+};
+
+// Keeps what is written in a string that the next run reuses, so that a
+// run does not pay for growing it again.
+class ReusedOutput final : public sondrel::lint::ReportOutput {
+ public:
+  explicit ReusedOutput(std::string& text) : text_(text) { text_.clear(); }
+  void write(std::string_view text) override { text_.append(text); }
+
+ private:
+  std::string& text_;
+};
+
+// Keeps where every diagnostic points and renders it in both forms as it
+// comes.
 class Collected final : public sondrel::lint::DiagnosticSink {
  public:
-  explicit Collected(bool colour) : json_(json_text_), text_(text_text_, colour) {}
+  Collected(bool colour, std::vector<Place>& places, std::string& json_text, std::string& text_text)
+      : places_(places), json_text_(json_text), json_out_(json_text), text_out_(text_text), json_(json_out_),
+        text_(text_out_, colour) {
+    places_.clear();
+  }
 
   void add(const sondrel::lint::Diagnostic& diagnostic) override {
-    diagnostics_.push_back(diagnostic);
+    places_.push_back({diagnostic.code, diagnostic.line, diagnostic.column, diagnostic.end_column});
     json_.add(diagnostic);
     text_.add(diagnostic);
   }
 
-  const std::vector<sondrel::lint::Diagnostic>& diagnostics() const { return diagnostics_; }
+  const std::vector<Place>& diagnostics() const { return places_; }
   sondrel::lint::JsonReport& json() { return json_; }
   sondrel::lint::TextReport& text() { return text_; }
-  const std::string& json_text() const { return json_text_.text(); }
+  const std::string& json_text() const { return json_text_; }
 
  private:
-  std::vector<sondrel::lint::Diagnostic> diagnostics_;
-  sondrel::lint::StringOutput json_text_;
-  sondrel::lint::StringOutput text_text_;
+  std::vector<Place>& places_;
+  const std::string& json_text_;
+  ReusedOutput json_out_;
+  ReusedOutput text_out_;
   sondrel::lint::JsonReport json_;
   sondrel::lint::TextReport text_;
 };
@@ -80,16 +108,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const bool plan = size % 2 == 0;
-  Collected collected(size % 3 == 0);
+  // Kept from run to run, emptied at the start of each.
+  static std::vector<Place> places;
+  static std::string json_text;
+  static std::string text_text;
+  static std::string text;
+  Collected collected(size % 3 == 0, places, json_text, text_text);
   collected.json().begin_file("fuzz.txt");
   collected.text().begin_file("fuzz.txt");
-  const sondrel::lint::FileOutcome outcome = sondrel::lint::lint_text(bytes, {plan, false}, collected);
+  // As sondrel-lint runs it: in the buffer the file was read into, which
+  // holds every byte as it was once the run is over.
+  text.assign(bytes);
+  const sondrel::lint::FileOutcome outcome = sondrel::lint::lint_text_in_place(text, {plan, false}, collected);
+  FUZZ_REQUIRE(text == bytes);
 
   scratch().write(data, size);
   FUZZ_REQUIRE(outcome.has_error() == checked_road_fails());
 
   const bool utf8 = sondrel::is_valid_utf8(bytes);
-  const std::vector<std::string_view> lines = lines_of(bytes);
+  const std::vector<std::string_view>& lines = lines_of(bytes);
   for (const auto& d : collected.diagnostics()) {
     if (d.line == 0) {
       // Only a file without commands has a diagnostic about it as a whole.

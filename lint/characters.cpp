@@ -125,8 +125,12 @@ void append_visible_text(std::string& out, std::string_view line) {
     const std::size_t begin = at;
     const unsigned char byte = static_cast<unsigned char>(line[at]);
     if (byte >= 0x20 && byte < 0x7F) {
-      out += static_cast<char>(byte);
-      ++at;
+      // A stretch of printable ASCII goes in whole.
+      while (at < line.size() && static_cast<unsigned char>(line[at]) >= 0x20 &&
+             static_cast<unsigned char>(line[at]) < 0x7F) {
+        ++at;
+      }
+      out.append(line.substr(begin, at - begin));
       continue;
     }
     if (valid_utf8_length(line.substr(at, 4)) == 0) {

@@ -67,17 +67,23 @@ void append_json_string(std::string& out, std::string_view text) {
   while (!text.empty()) {
     const std::size_t valid = valid_utf8_length(text);
     const std::string_view run = text.substr(0, valid);
+    // Bytes that stand for themselves go in whole stretches: this runs for
+    // every message.
+    std::size_t plain_from = 0;
     for (std::size_t i = 0; i < run.size(); ++i) {
       const auto c = static_cast<unsigned char>(run[i]);
-      if (c < 0x80) {
-        append_escaped_ascii(out, c);
-      } else if (c == 0xC2 && static_cast<unsigned char>(run[i + 1]) < 0xA0) {
+      const bool c1 = c == 0xC2 && static_cast<unsigned char>(run[i + 1]) < 0xA0;
+      if (!c1 && (c >= 0x80 || (c >= 0x20 && c != 0x7F && c != '"' && c != '\\'))) continue;
+      out.append(run.substr(plain_from, i - plain_from));
+      if (c1) {
         append_unicode_escape(out, static_cast<unsigned char>(run[i + 1]));  // a C1 control
         ++i;
       } else {
-        out += static_cast<char>(c);
+        append_escaped_ascii(out, c);
       }
+      plain_from = i + 1;
     }
+    out.append(run.substr(plain_from));
     text.remove_prefix(valid);
     if (!text.empty()) {
       // The byte that breaks UTF-8 as the text form shows it, \x9b, its
