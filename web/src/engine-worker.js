@@ -8,10 +8,12 @@ import { ChangeSet, Text } from "@codemirror/state";
 import { textBytes } from "./command-file.js";
 import { Engine } from "./engine.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
+import { diagnosticsChange } from "./diagnostics-change.js";
 
 const started = performance.now();
 // Compiling starts before anything else, while the page builds its editor.
 const compiling = WebAssembly.compile(wasmBytes);
+postMessage("started");
 
 const state = {
   version: 0,
@@ -24,7 +26,9 @@ const state = {
   settings: { id: 0, outputName: "commands.txt", unchecked: false },
 };
 let named = -1;
-let checked = { version: -1, bytes: null };
+let checked = { version: -1, bytes: null, plan: null };
+// The diagnostics last sent to the page, which it holds.
+let sent = { diagnostics: [], ranges: [], lines: 1, length: 0 };
 let converted = "";
 let engine = null;
 
@@ -45,7 +49,7 @@ const handlers = {
     state.settings = settings;
   },
   catalogue() {
-    postMessage({ type: "catalogue", catalogue: engine.catalogue() });
+    port.postMessage({ type: "catalogue", catalogue: engine.catalogue() });
   },
 };
 
@@ -56,15 +60,24 @@ const handlers = {
 function step() {
   if (named !== state.settings.id) {
     named = state.settings.id;
-    postMessage({ type: "named", settingsId: named, firstFileName: engine.sbdFileName(state.settings.outputName, 0) });
+    port.postMessage({ type: "named", settingsId: named, firstFileName: engine.sbdFileName(state.settings.outputName, 0) });
     return true;
   }
   if (checked.version !== state.version) {
     const bytes = currentBytes();
     const report = engine.lint(state.displayName, bytes);
     const ranges = diagnosticRanges(state.doc, report.files[0].diagnostics);
-    checked = { version: state.version, bytes };
-    postMessage({ type: "checked", version: state.version, report, ranges });
+    // The report goes without its diagnostics, sent as what changed, and
+    // without its batching plan, which goes with the conversion that
+    // shows it: most checks while one types are followed by another,
+    // not by a conversion, and a long file's plan is as large as its
+    // problems.
+    const { plan, diagnostics, ...file } = report.files[0];
+    checked = { version: state.version, bytes, plan };
+    const now = { diagnostics, ranges, lines: state.doc.lines, length: state.doc.length };
+    const change = diagnosticsChange(sent, now);
+    sent = now;
+    port.postMessage({ type: "checked", version: state.version, report: { ...report, files: [file] }, change });
     return true;
   }
   const key = `${state.version}/${state.settings.id}`;
@@ -72,7 +85,7 @@ function step() {
     const { outputName, unchecked } = state.settings;
     const run = engine.run(checked.bytes, state.displayName, outputName, unchecked);
     converted = key;
-    postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run },
+    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, plan: checked.plan },
                 run.files.map((f) => f.bytes.buffer));
     return true;
   }
@@ -93,15 +106,38 @@ channel.port1.onmessage = () => {
   if (step()) queueStep();
 };
 
+// The page's first message hands over the port it talks over; the engine
+// may be ready before or after it comes.
+let port = null;
+let engineReady = 0;
+let failure = null;
 onmessage = ({ data }) => {
-  handlers[data.type](data);
-  queueStep();
+  onmessage = null;
+  port = data.port;
+  port.onmessage = ({ data }) => {
+    handlers[data.type](data);
+    queueStep();
+  };
+  announce();
 };
+
+function announce() {
+  if (!port) return;
+  if (failure) {
+    port.postMessage({ type: "failed", error: failure });
+  } else if (engine) {
+    // Times from the worker's own origin, made absolute for the page.
+    const origin = performance.timeOrigin;
+    port.postMessage({ type: "ready", workerStarted: origin + started, engineReady: origin + engineReady });
+    queueStep();
+  }
+}
 
 compiling.then(async (module) => {
   engine = await Engine.load(module);
-  // Times from the worker's own origin, made absolute for the page.
-  const origin = performance.timeOrigin;
-  postMessage({ type: "ready", workerStarted: origin + started, engineReady: origin + performance.now() });
-  queueStep();
-}, (error) => postMessage({ type: "failed", error: String(error) }));
+  engineReady = performance.now();
+  announce();
+}, (error) => {
+  failure = String(error);
+  announce();
+});

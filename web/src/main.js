@@ -1,8 +1,10 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
-// they come, marked as checking while the text has changed since.
-import { engineWorker } from "./engine-client.js";
+// they come, marked as checking when they stay out of date a moment.
+import { enginePort, engineWorker } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
+import { CheckingMarks } from "./checking-marks.js";
+import { applyDiagnosticsChange } from "./diagnostics-change.js";
 import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
 import { fileNoticeText } from "./file-notice.js";
@@ -53,7 +55,7 @@ const unchecked = byId("unchecked");
 
 function post(message, transfer = []) {
   ++page.requests;
-  engineWorker.postMessage(message, transfer);
+  enginePort?.postMessage(message, transfer);
 }
 
 function setModified(modified) {
@@ -69,22 +71,15 @@ function showFileNotice() {
   byId("convert-utf16").hidden = page.utf16 === null;
 }
 
-// Marks the problems as found in an older text, until the engine has
-// checked the current one.
-function markProblemsChecking(checking) {
-  for (const id of ["diagnostics", "summary"]) byId(id).classList.toggle("is-checking", checking);
-  byId("diagnostics").setAttribute("aria-busy", String(checking));
-}
-
-// Marks the messages as made from an older text or name, and takes their
-// downloads away until the engine has run on the current ones: those
-// files are not the current text's.
-function markMessagesChecking(checking) {
-  const pane = byId("messages-pane");
-  pane.classList.toggle("is-checking", checking);
-  pane.setAttribute("aria-busy", String(checking));
-  for (const button of pane.querySelectorAll("button.download, #download-all")) button.disabled = checking;
-}
+const marks = new CheckingMarks(
+  {
+    problems: { busy: byId("diagnostics"), dimmed: [byId("diagnostics"), byId("summary")] },
+    messages: { busy: byId("messages-pane"), dimmed: [byId("messages-pane")] },
+  },
+  () => byId("messages-pane").querySelectorAll("button.download, #download-all"),
+);
+const markProblemsChecking = (checking) => marks.set("problems", checking);
+const markMessagesChecking = (checking) => marks.set("messages", checking);
 
 function markChecking() {
   markProblemsChecking(true);
@@ -174,9 +169,16 @@ function mapped(version, ranges) {
 
 const fresh = (version) => version === page.version;
 
-function showChecked({ version, report, ranges }) {
-  if (version < page.checkedVersion) return;
+// The diagnostics and their ranges as the engine last sent them, in the
+// text it checked.
+let received = { diagnostics: [], ranges: [] };
+
+function showChecked({ version, report, change }) {
   const started = performance.now();
+  received = applyDiagnosticsChange(received, change);
+  if (version < page.checkedVersion) return;
+  const { diagnostics, ranges } = received;
+  report.files[0].diagnostics = diagnostics;
   page.checkedVersion = version;
   page.report = report;
   page.ranges = mapped(version, ranges);
@@ -189,13 +191,18 @@ function showChecked({ version, report, ranges }) {
   if (page.timings.ready === undefined && current) {
     page.timings.ready = page.lastCheck.finished;
     status.textContent = "Ready. Type commands, or open a command file.";
+    // The catalogue is below the fold: asked for once the first check is
+    // shown, since laying out its table would hold that check up.
+    post({ type: "catalogue" });
   }
   settle();
 }
 
-function showConverted({ version, settingsId, run }) {
+function showConverted({ version, settingsId, run, plan }) {
   if (!fresh(version) || settingsId !== page.settings.id) return;
   const started = performance.now();
+  // The report shown is this version's: it lacks only its batching plan.
+  page.report.files[0].plan = plan;
   page.run = run;
   page.convertedKey = `${version}/${settingsId}`;
   const refusal = outputNameRefusal(page.settings.outputName, [page.firstFileName, ...run.files.map((f) => f.name)]);
@@ -228,13 +235,11 @@ function settle() {
   if (page.isSettled()) for (const resolve of waiting.splice(0)) resolve();
 }
 
-engineWorker.addEventListener("message", ({ data }) => {
+function onEngineMessage({ data }) {
   switch (data.type) {
     case "ready":
       page.timings.workerStarted = data.workerStarted - performance.timeOrigin;
       page.timings.engineLoaded = data.engineReady - performance.timeOrigin;
-      // The catalogue is below the fold: asked for once the editor is ready.
-      post({ type: "catalogue" });
       break;
     case "failed":
       status.textContent = `The engine could not start: ${data.error}`;
@@ -253,10 +258,15 @@ engineWorker.addEventListener("message", ({ data }) => {
       renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), data.catalogue);
       break;
   }
-});
-engineWorker.addEventListener("error", (event) => {
-  status.textContent = `The engine could not start: ${event.message}`;
-});
+}
+if (enginePort) {
+  enginePort.onmessage = onEngineMessage;
+  engineWorker.addEventListener("error", (event) => {
+    status.textContent = `The engine could not start: ${event.message}`;
+  });
+} else {
+  status.textContent = "The engine could not start: its script sondrel-engine.js did not run.";
+}
 page.ready = new Promise((resolve) => waiting.push(resolve));
 
 const fileInput = byId("file-input");
@@ -286,8 +296,9 @@ byId("save-file").addEventListener("click", () => {
 byId("save-printed").addEventListener("click", () => {
   download("sondrel-output.txt", new TextEncoder().encode(page.run.output.map((p) => p.text).join("")), "text/plain");
 });
-byId("download-all").addEventListener("click", () => {
-  download(`${page.settings.outputName}.zip`, zipOf(page.offered), "application/zip");
+byId("download-all").addEventListener("click", async () => {
+  const name = `${page.settings.outputName}.zip`;
+  download(name, await zipOf(page.offered), "application/zip");
 });
 // Leaving the page with edits that were not saved asks first.
 window.addEventListener("beforeunload", (event) => {

@@ -46,24 +46,58 @@ function diagnosticItem(d, index, goTo) {
   return element("li", {}, button);
 }
 
+const diagnosticKey = (d) => `${d.severity} ${d.line} ${d.column} ${d.code} ${d.message}`;
+
+// Makes `list` hold `items`, each { key, make }: an item already at its
+// place with the same key stays as it is, so that a check that finds
+// what the one before found changes nothing on the page.
+function updateList(list, items) {
+  const shown = list.children;
+  items.forEach(({ key, make }, i) => {
+    if (shown[i]?.dataset.key === key) return;
+    const item = make();
+    item.dataset.key = key;
+    if (shown[i]) shown[i].replaceWith(item);
+    else list.append(item);
+  });
+  while (shown.length > items.length) shown[items.length].remove();
+}
+
+function setText(node, text) {
+  if (node.textContent !== text) node.textContent = text;
+}
+
 // Lists the report's problems; a click on one calls goTo with its index.
 export function renderDiagnostics(list, summary, report, goTo) {
   const { diagnostics } = report.files[0];
-  summary.textContent =
+  list.diagnostics = diagnostics;
+  setText(
+    summary,
     report.errors + report.warnings === 0
       ? "\u2714 none"
-      : `${plural(report.errors, "error")}, ${plural(report.warnings, "warning")}`;
-  const items = diagnostics.slice(0, LISTED_AT_FIRST).map((d, i) => diagnosticItem(d, i, goTo));
+      : `${plural(report.errors, "error")}, ${plural(report.warnings, "warning")}`,
+  );
+  const items = diagnostics.slice(0, LISTED_AT_FIRST).map((d, i) => ({
+    key: `${i} ${diagnosticKey(d)}`,
+    make: () => diagnosticItem(d, i, goTo),
+  }));
   if (diagnostics.length > LISTED_AT_FIRST) {
-    const more = element("button", { type: "button", className: "more" },
-                         `Show the other ${diagnostics.length - LISTED_AT_FIRST} problems`);
-    more.addEventListener("click", () => {
-      const rest = diagnostics.slice(LISTED_AT_FIRST).map((d, i) => diagnosticItem(d, LISTED_AT_FIRST + i, goTo));
-      more.parentElement.replaceWith(...rest);
+    const others = diagnostics.length - LISTED_AT_FIRST;
+    items.push({
+      key: `more ${others}`,
+      make: () => {
+        const more = element("button", { type: "button", className: "more" }, `Show the other ${others} problems`);
+        // The button may stay through later checks that find as many
+        // problems: it shows the latest ones.
+        more.addEventListener("click", () => {
+          const rest = list.diagnostics.slice(LISTED_AT_FIRST).map((d, i) => diagnosticItem(d, LISTED_AT_FIRST + i, goTo));
+          more.parentElement.replaceWith(...rest);
+        });
+        return element("li", {}, more);
+      },
     });
-    items.push(element("li", {}, more));
   }
-  list.replaceChildren(...items);
+  updateList(list, items);
 }
 
 function downloadButton(file, save) {

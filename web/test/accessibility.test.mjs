@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launch, openFile, openPage, root } from "./harness.mjs";
+import { launch, openFile, root, withPage } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
@@ -26,16 +26,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-async function withPage(options, body) {
-  const tab = await openPage(browser, options);
-  try {
-    await body(tab);
-    assert.deepEqual(tab.errors, []);
-  } finally {
-    await tab.close();
-  }
-}
 
 // axe-core's findings on the page as it is, one line each: the rule, and
 // the elements it found. What axe leaves for a person to review counts
@@ -62,7 +52,7 @@ describe("axe-core finds nothing", () => {
   ];
   for (const { name, file, unchecked, viewport } of states) {
     test(name, async () => {
-      await withPage({ viewport }, async (tab) => {
+      await withPage(browser, { viewport }, async (tab) => {
         if (file) await openFile(tab, file);
         if (unchecked) await tab.click("#unchecked");
         assert.deepEqual(await axeFindings(tab), []);
@@ -79,7 +69,7 @@ const focused = (tab) =>
 
 describe("skip links", () => {
   test("from the editor, past 192 problems, to the downloads in three keys", async () => {
-    await withPage({}, async (tab) => {
+    await withPage(browser, {}, async (tab) => {
       await openFile(tab, plans["warnings.txt"]);
       await tab.click(".cm-content");
       await tab.keyboard.press("Tab");
@@ -100,7 +90,7 @@ describe("skip links", () => {
   });
 
   test("from the top of the page to the problems and to the messages", async () => {
-    await withPage({}, async (tab) => {
+    await withPage(browser, {}, async (tab) => {
       await openFile(tab, plans["errors.txt"]);
       const links = await tab.$$eval(".skip-links a", (all) => all.map((a) => a.getBoundingClientRect().width));
       assert.deepEqual(links.map((w) => w <= 1), [true, true], "the links are hidden until focused");
@@ -125,7 +115,7 @@ describe("skip links", () => {
 });
 
 test("the margin marks an error with \u2716 and a warning with \u26A0, in text", async () => {
-  await withPage({}, async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     await openFile(tab, plans["errors.txt"]);
     const markers = await tab.$$eval(".cm-gutter-lint .cm-gutterElement", (elements) =>
       elements

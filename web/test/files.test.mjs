@@ -7,7 +7,7 @@ import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  andSettled, arrivedDownloads, launch, openFile, openPage, pageResults, runLint, runSondrel, setOutputName,
+  andSettled, arrivedDownloads, launch, openFile, pageResults, runLint, runSondrel, setOutputName, withPage,
 } from "./harness.mjs";
 import { planText, writePlans } from "./plans.mjs";
 
@@ -18,16 +18,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-async function withPage(body) {
-  const tab = await openPage(browser);
-  try {
-    await body(tab);
-    assert.deepEqual(tab.errors, []);
-  } finally {
-    await tab.close();
-  }
-}
 
 const editorText = (tab) => tab.evaluate(() => window.sondrelPage.editor.text());
 
@@ -68,7 +58,7 @@ async function pickFile(tab, file) {
 }
 
 test("picking the same file again reads it again", async () => {
-  await withPage(async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     const file = writePlans({ "plan.txt": "MPS 2\n" })["plan.txt"];
     await pickFile(tab, file);
     assert.equal(await editorText(tab), "MPS 2\n");
@@ -90,7 +80,7 @@ describe("a CR that does not end a line stays in its line, where the checker see
   const files = writePlans(Object.fromEntries(Object.entries(cases).map(([n, c]) => [n, c.bytes])));
   for (const [name, { lines, crs }] of Object.entries(cases)) {
     test(name, async () => {
-      await withPage(async (tab) => {
+      await withPage(browser, {}, async (tab) => {
         await openFile(tab, files[name]);
         const { report } = await pageResults(tab);
         assert.deepEqual(report, runLint(files[name]));
@@ -122,7 +112,7 @@ describe("saving the command file keeps its line ends, byte order mark and encod
   const files = writePlans(Object.fromEntries(cases.map((c) => [c.name, c.bytes])));
   for (const { name, bytes, saved, notice } of cases) {
     test(name, async () => {
-      await withPage(async (tab) => {
+      await withPage(browser, {}, async (tab) => {
         await openFile(tab, files[name]);
         const modified = () => tab.$eval("#modified", (e) => !e.hidden);
         assert.equal(await modified(), false);
@@ -147,7 +137,7 @@ describe("saving the command file keeps its line ends, byte order mark and encod
 });
 
 test("leaving the page asks first only when the text was edited and not saved", async () => {
-  await withPage(async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     const dialogs = [];
     tab.on("dialog", async (dialog) => {
       dialogs.push(dialog.type());
@@ -174,7 +164,7 @@ describe("UTF-16 from Notepad is recognised and converted on request", () => {
   const utf8File = writePlans({ "converted.txt": text })["converted.txt"];
   for (const name of Object.keys(cases)) {
     test(name, async () => {
-      await withPage(async (tab) => {
+      await withPage(browser, {}, async (tab) => {
         await openFile(tab, files[name]);
         assert.match(await tab.$eval("#file-notice", (e) => e.textContent), /is UTF-16.*sondrel reads UTF-8 only/);
         // Before the conversion, the file's bytes are checked as sondrel
@@ -196,7 +186,7 @@ describe("UTF-16 from Notepad is recognised and converted on request", () => {
 describe("output names", () => {
   const mission = writePlans({ "m.txt": "MPS 2\nMIS 1 500\n" })["m.txt"];
   test("a name a browser would rewrite is refused, with no file offered", async () => {
-    await withPage(async (tab) => {
+    await withPage(browser, {}, async (tab) => {
       await openFile(tab, mission);
       const refused = {
         "plan: v2": /holds ":"/,
@@ -230,7 +220,7 @@ describe("output names", () => {
   });
 
   test("any other name is saved exactly as asked", async () => {
-    await withPage(async (tab) => {
+    await withPage(browser, {}, async (tab) => {
       await openFile(tab, mission);
       const run = runSondrel(mission, "x");
       // The last makes a name of 196 bytes, within the limit.
@@ -254,7 +244,7 @@ describe("many files", () => {
   const expected = runSondrel(plan, "long plan");
 
   test("Download all saves one zip of every file, named and numbered as sondrel names them", async () => {
-    await withPage(async (tab) => {
+    await withPage(browser, {}, async (tab) => {
       await openFile(tab, plan);
       await setOutputName(tab, "long plan");
       assert.ok(expected.files.size > 10, `${expected.files.size} files`);
@@ -276,7 +266,7 @@ print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.
   });
 
   test("buttons clicked in quick succession save every file, started far enough apart", async () => {
-    await withPage(async (tab) => {
+    await withPage(browser, {}, async (tab) => {
       await openFile(tab, plan);
       await setOutputName(tab, "long plan");
       // When each download starts: Chromium lost files started less than
@@ -302,7 +292,7 @@ print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.
   });
 
   test("a long run shows its first hundred messages and the ends of what sondrel prints; the rest on request", async () => {
-    await withPage(async (tab) => {
+    await withPage(browser, {}, async (tab) => {
       const long = writePlans({ "long.txt": planText(3200) })["long.txt"];
       const run = runSondrel(long, "long.txt");
       await openFile(tab, long);

@@ -3,6 +3,7 @@
 // browser is chosen here alone, by SONDREL_WEB_BROWSER, so that every test
 // file runs in each: `chromium` (the default) over the DevTools protocol,
 // or `firefox` (Debian's firefox-esr) over WebDriver BiDi.
+import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -71,6 +72,18 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
   if (offline) await tab.setOfflineMode(true);
   await loadPage(tab);
   return tab;
+}
+
+// Runs `body` with a tab of its own opened as `openPage` opens it, checks
+// that the page raised no error meanwhile, and closes the tab.
+export async function withPage(browser, options, body) {
+  const tab = await openPage(browser, options);
+  try {
+    await body(tab);
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await tab.close();
+  }
 }
 
 export async function loadPage(tab) {

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { andSettled, launch, openFile, openPage, pageResults, root } from "./harness.mjs";
+import { andSettled, launch, openFile, pageResults, root, withPage } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 let browser;
@@ -14,16 +14,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-async function withPage(options, body) {
-  const tab = await openPage(browser, options);
-  try {
-    await body(tab);
-    assert.deepEqual(tab.errors, []);
-  } finally {
-    await tab.close();
-  }
-}
 
 const summary = (tab) => tab.$eval("#summary", (e) => e.textContent);
 const diagnosticTexts = (tab) => tab.$$eval("#diagnostics li", (items) => items.map((i) => i.textContent));
@@ -40,7 +30,7 @@ async function typeAtEnd(tab, text) {
 }
 
 test("opened from disk with the network cut off, it checks and converts", async () => {
-  await withPage({ offline: true }, async (tab) => {
+  await withPage(browser, { offline: true }, async (tab) => {
     assert.match(tab.url(), /^file:\/\//);
     await openFile(tab, join(root, "examples", "mission.txt"));
     const { status, buttons } = await pageResults(tab);
@@ -51,7 +41,7 @@ test("opened from disk with the network cut off, it checks and converts", async 
 });
 
 test("results follow the typing: a rejected command takes the files away, its fix brings them back", async () => {
-  await withPage({}, async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     const mission = join(root, "examples", "mission.txt");
     await openFile(tab, mission);
     const clean = await summary(tab);
@@ -79,7 +69,7 @@ test("results follow the typing: a rejected command takes the files away, its fi
 });
 
 test("by keyboard alone: the switch, the editor, and a problem's place", async () => {
-  await withPage({}, async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     await tab.focus("#output-name");
     await tab.keyboard.press("Tab");
     assert.equal(await tab.evaluate(() => document.activeElement.id), "unchecked");
@@ -111,7 +101,7 @@ test("by keyboard alone: the switch, the editor, and a problem's place", async (
 });
 
 test("a long list of problems shows the first hundred, and the rest on request", async () => {
-  await withPage({}, async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     const files = writePlans({ "hundred.txt": "PNB 10\n".repeat(100), "many.txt": "PNB 10\n".repeat(150) });
     await openFile(tab, files["hundred.txt"]);
     assert.equal(await summary(tab), "0 errors, 100 warnings");
@@ -130,7 +120,7 @@ test("a long list of problems shows the first hundred, and the rest on request",
 });
 
 test("underlines stay on their characters after a character outside the BMP", async () => {
-  await withPage({}, async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     const file = writePlans({ "astral.txt": "\u{1D7CE};MPS 7\nMPS 2 \u{1F30A}\u{1F30A} XYZ\n" })["astral.txt"];
     await openFile(tab, file);
     // What each diagnostic's columns pick out of its line, counting
@@ -149,7 +139,7 @@ test("underlines stay on their characters after a character outside the BMP", as
 });
 
 test("in a long file, a problem far below is underlined once the view reaches it, and after edits above it", async () => {
-  await withPage({}, async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     const file = writePlans({ "far.txt": `${"MPS 2\n".repeat(5000)}PNB 10\n` })["far.txt"];
     await openFile(tab, file);
     assert.deepEqual(await tab.$$(".cm-lintRange-warning"), []);
@@ -172,7 +162,7 @@ test("in a long file, a problem far below is underlined once the view reaches it
 });
 
 test("a file dropped on the editor is opened", async () => {
-  await withPage({}, async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     await tab.evaluate(() => {
       const transfer = new DataTransfer();
       transfer.items.add(new File(["MPS 2\nSAP 10\n"], "dropped.txt", { type: "text/plain" }));
@@ -186,7 +176,7 @@ test("a file dropped on the editor is opened", async () => {
 });
 
 test("the catalogue lists the 221 commands and finds them by name or help text", async () => {
-  await withPage({}, async (tab) => {
+  await withPage(browser, {}, async (tab) => {
     await tab.waitForFunction(() => document.querySelectorAll("#catalogue tbody tr").length > 0);
     assert.equal(await tab.$$eval("#catalogue tbody tr", (rows) => rows.length), 221);
     await tab.type("#catalogue-search", "pnb");
@@ -199,7 +189,7 @@ test("the catalogue lists the 221 commands and finds them by name or help text",
 });
 
 test("at 200% zoom the page reflows into one column without sideways scrolling", async () => {
-  await withPage({ viewport: { width: 640, height: 500, deviceScaleFactor: 2 } }, async (tab) => {
+  await withPage(browser, { viewport: { width: 640, height: 500, deviceScaleFactor: 2 } }, async (tab) => {
     await openFile(tab, join(root, "examples", "long_mission.txt"));
     const overflow = await tab.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.ok(overflow <= 0, `the page is ${overflow}px too wide`);

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { launch, openFile, openPage, root, setOutputName, setUnchecked } from "./harness.mjs";
+import { launch, openFile, root, setOutputName, setUnchecked, withPage } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 const { "errors.txt": errors } = writePlans({ "errors.txt": "MPS 2\nPFD 1 2500\nXYZ 1\nSAP 10\n=== part\n" });
@@ -76,8 +76,7 @@ const states = [
 for (const screen of screens) {
   for (const state of states) {
     test(`at ${screen.name}, ${state.name}: nothing cut off, nothing to scroll sideways`, async () => {
-      const tab = await openPage(browser, { viewport: screen.viewport });
-      try {
+      await withPage(browser, { viewport: screen.viewport }, async (tab) => {
         await state.set(tab);
         await tab.waitForFunction(() => document.querySelectorAll("#catalogue tbody tr").length > 0);
         assert.deepEqual(await tab.evaluate(overflowing), []);
@@ -87,10 +86,7 @@ for (const screen of screens) {
           all.map((c) => c.getBoundingClientRect()).map((r) => r.width > 0 && r.right <= document.documentElement.clientWidth));
         assert.deepEqual(cells, new Array(cells.length).fill(true));
         assert.ok(cells.length >= 5);
-        assert.deepEqual(tab.errors, []);
-      } finally {
-        await tab.close();
-      }
+      });
     });
   }
 }
