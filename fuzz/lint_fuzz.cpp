@@ -72,7 +72,11 @@ class ReusedOutput final : public sondrel::lint::ReportOutput {
 class Collected final : public sondrel::lint::DiagnosticSink {
  public:
   Collected(bool colour, std::vector<Place>& places, std::string& json_text, std::string& text_text)
-      : places_(places), json_text_(json_text), json_out_(json_text), text_out_(text_text), json_(json_out_),
+      : places_(places),
+        json_text_(json_text),
+        json_out_(json_text),
+        text_out_(text_text),
+        json_(json_out_),
         text_(text_out_, colour) {
     places_.clear();
   }

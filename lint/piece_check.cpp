@@ -40,7 +40,8 @@ class RecordReader {
         break;
       case CLI_PARSE_HELP:
       case CLI_PARSE_HELP_MORE:
-        add(Code::help_request, 0, word_end(0), quoted_word() + " only makes the float print its command list; it sets nothing");
+        add(Code::help_request, 0, word_end(0),
+            quoted_word() + " only makes the float print its command list; it sets nothing");
         break;
       case CLI_PARSE_NO_MNEMONIC:
         no_mnemonic();

@@ -53,8 +53,8 @@ std::string suggestions_for(const std::string& upper) {
     // Each edit changes the length by one at most, so a row whose
     // mnemonic's length differs by more than the closest distance so far
     // is no closer.
-    const std::size_t length_gap = row.mnemonic.size() > upper.size() ? row.mnemonic.size() - upper.size()
-                                                                        : upper.size() - row.mnemonic.size();
+    const std::size_t length_gap =
+        row.mnemonic.size() > upper.size() ? row.mnemonic.size() - upper.size() : upper.size() - row.mnemonic.size();
     if (length_gap > closest) continue;
     const std::size_t distance = edit_distance(upper, row.mnemonic);
     if (distance > closest) continue;

@@ -381,8 +381,9 @@ TEST_F(Inspect, RunningOutOfMemoryIsAJobNotDone) {
   for (int i = 0; i < 10000; ++i) files.push_back("missing-" + std::to_string(i));
   const auto done = [&](long limit) {
     const ProgramRun run = inspect(files, {.memory_limit = limit});
-    return run.status == 1 && run.out.ends_with("summary: 10000 files, 0 messages sound, 0 commands, 0 deprecated, "
-                                                "0 refused\n");
+    return run.status == 1 && run.out.ends_with(
+                                  "summary: 10000 files, 0 messages sound, 0 commands, 0 deprecated, "
+                                  "0 refused\n");
   };
   // The least address space, to a page, in which the run does its job.
   long enough = 64L << 20;

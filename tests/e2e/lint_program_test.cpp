@@ -98,8 +98,8 @@ TEST(LintProgram, StandardOutputThatCannotBeWrittenEndsWithTwo) {
     // Past a file-size limit the write fails too, rather than the signal
     // ending the run without a word; 64 bytes hold the message on standard
     // error, which goes to a file as well, but not the report.
-    const ProgramRun limited = sondrel_lint(
-        args, {.cwd = dir.path(), .file_size_limit = 64, .stdout_path = (dir / "report.txt").string()});
+    const ProgramRun limited =
+        sondrel_lint(args, {.cwd = dir.path(), .file_size_limit = 64, .stdout_path = (dir / "report.txt").string()});
     EXPECT_EQ(limited.status, 2) << args[0];
     EXPECT_EQ(limited.err, "sondrel-lint: standard output: File too large (os error 27)\n") << args[0];
   }

@@ -18,8 +18,11 @@ SbdMessage bytes(const std::string& text) { return SbdMessage(text.begin(), text
 
 // A frame built independently of the encoder, for long payloads.
 SbdMessage frame(const std::string& payload) {
-  SbdMessage message{'X', static_cast<std::uint8_t>(payload.size() >> 8),
-                     static_cast<std::uint8_t>(payload.size() & 0xFF)};
+  SbdMessage message;
+  message.reserve(3 + payload.size() + 4);
+  message.push_back('X');
+  message.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+  message.push_back(static_cast<std::uint8_t>(payload.size() & 0xFF));
   message.insert(message.end(), payload.begin(), payload.end());
   const unsigned sum = std::accumulate(message.begin(), message.end(), 0u) % 256;
   message.insert(message.end(),

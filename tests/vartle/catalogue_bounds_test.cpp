@@ -59,7 +59,9 @@ std::vector<DocumentedRow> documented_rows() {
 // digits of its magnitude, hexadecimal in upper case.
 std::string typed(std::int64_t value, int base) {
   const std::uint64_t magnitude = value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
-  return (value < 0 ? "-" : "") + (base == 16 ? fmt::format("{:X}", magnitude) : fmt::format("{}", magnitude));
+  std::string text = value < 0 ? "-" : "";
+  text += base == 16 ? fmt::format("{:X}", magnitude) : fmt::format("{}", magnitude);
+  return text;
 }
 
 bool within(std::int64_t value, const std::optional<std::int64_t>& min, const std::optional<std::int64_t>& max) {
@@ -94,7 +96,10 @@ TEST(CatalogueBounds, EveryParameterOfEveryRowAtItsBounds) {
         params[p] = value;
         if (count == 2) params[other] = *row.min[other];
         std::string line = row.mnemonic + " " + typed(params[0], base);
-        if (count == 2) line += " " + typed(params[1], base);
+        if (count == 2) {
+          line += ' ';
+          line += typed(params[1], base);
+        }
 
         const bool accepted = !checked || (within(value, row.min[p], row.max[p]) &&
                                            (count == 1 || within(params[other], row.min[other], row.max[other])));

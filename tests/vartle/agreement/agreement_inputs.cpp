@@ -105,8 +105,9 @@ void add_table_sweep(Corpus& corpus, const std::vector<Row>& rows) {
     corpus.add(m + " ");
     corpus.add(m + " 0 0 0\r");
     for (int p = 0; p < row.params; ++p) {
-      const std::string before = (p == 1) ? " " + written(row.min[0], base) : "";
-      const std::string after = (p == 0 && row.params == 2) ? " " + written(row.min[1], base) : "";
+      const std::string before = (p == 1) ? std::string(1, ' ').append(written(row.min[0], base)) : "";
+      const std::string after =
+          (p == 0 && row.params == 2) ? std::string(1, ' ').append(written(row.min[1], base)) : "";
       const int64_t edges[] = {row.min[p] - 1, row.min[p], row.max[p], row.max[p] + 1};
       for (const int64_t value : edges) {
         corpus.add(m + before + " " + written(value, base) + after + "\r");
