@@ -5,7 +5,7 @@
 // file takes to check, against sondrel-lint on the same file.
 // Usage (from web/): node bench/speed.mjs [RUNS]
 import { spawnSync } from "node:child_process";
-import { hasLint, launch, lintPath, loadPage, openFile, openPage } from "../test/harness.mjs";
+import { hasLint, launch, lintPath, loadPage, openFile, openPage, toEndOfText } from "../test/harness.mjs";
 import { planText, writePlans } from "../test/plans.mjs";
 
 const runs = Number(process.argv[2] ?? 10);
@@ -43,13 +43,6 @@ for (let i = 0; i < runs; ++i) {
   reload.push(await tab.evaluate(() => window.sondrelPage.timings.ready));
 }
 
-async function toEndOfText() {
-  await tab.click(".cm-content");
-  await tab.keyboard.down("Control");
-  await tab.keyboard.press("End");
-  await tab.keyboard.up("Control");
-}
-
 // Records each keydown's time, and when the frame after it has been
 // painted: a task queued from the frame's animation callback runs after
 // the paint.
@@ -69,7 +62,7 @@ const keysTyped = "MIS 1 500\nPFD 2 1000\nXYZ 7\n".repeat(3);
 // 2. From a key's keydown to its diagnostics shown in the editor and the
 // list, in a 300-line file, each key typed once the one before is checked.
 await openFile(tab, files["plan_300.txt"]);
-await toEndOfText();
+await toEndOfText(tab);
 await watchKeys();
 const keystroke = [];
 for (const key of keysTyped) {
@@ -92,7 +85,7 @@ for (let i = 0; i < Math.max(3, Math.ceil(runs / 2)); ++i) {
 // frame that shows it painted.
 await loadPage(tab);
 await openFile(tab, files["plan_200000.txt"]);
-await toEndOfText();
+await toEndOfText(tab);
 await watchKeys();
 for (const key of keysTyped) {
   await tab.keyboard.press(key === "\n" ? "Enter" : key);

@@ -7,7 +7,7 @@ import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  andSettled, arrivedDownloads, launch, openFile, pageResults, runLint, runSondrel, setOutputName, withPage,
+  andSettled, arrivedDownloads, launch, openFile, pageResults, runLint, runSondrel, setOutputName, typeAtEnd, withPage,
 } from "./harness.mjs";
 import { planText, writePlans } from "./plans.mjs";
 
@@ -20,14 +20,6 @@ after(async () => {
 });
 
 const editorText = (tab) => tab.evaluate(() => window.sondrelPage.editor.text());
-
-async function typeAtEnd(tab, text) {
-  await tab.click(".cm-content");
-  await tab.keyboard.down("Control");
-  await tab.keyboard.press("End");
-  await tab.keyboard.up("Control");
-  await andSettled(tab, () => tab.keyboard.type(text));
-}
 
 // Waits for `count` downloads to arrive in the tab's folder and returns
 // them by name; the folder is emptied first by `clearDownloads`.

@@ -100,6 +100,21 @@ export async function andSettled(tab, action) {
   await tab.waitForFunction((n) => window.sondrelPage.requests > n && window.sondrelPage.isSettled(), {}, before);
 }
 
+// Puts the cursor at the end of the text, as Ctrl+End does.
+export async function toEndOfText(tab) {
+  await tab.click(".cm-content");
+  await tab.keyboard.down("Control");
+  await tab.keyboard.press("End");
+  await tab.keyboard.up("Control");
+}
+
+// Types at the end of the text, as a person would, and waits for the
+// engine's results.
+export async function typeAtEnd(tab, text) {
+  await toEndOfText(tab);
+  await andSettled(tab, () => tab.keyboard.type(text));
+}
+
 // Opens `file` through the page's file picker and waits for its check and
 // conversion.
 export async function openFile(tab, file) {

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { andSettled, launch, openFile, pageResults, root, withPage } from "./harness.mjs";
+import { andSettled, launch, openFile, pageResults, root, typeAtEnd, withPage } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 let browser;
@@ -18,16 +18,6 @@ after(async () => {
 const summary = (tab) => tab.$eval("#summary", (e) => e.textContent);
 const diagnosticTexts = (tab) => tab.$$eval("#diagnostics li", (items) => items.map((i) => i.textContent));
 const downloadCount = (tab) => tab.$$eval("#messages button.download", (b) => b.length);
-
-// Types at the end of the text, as a person would, and waits for the
-// engine's results.
-async function typeAtEnd(tab, text) {
-  await tab.click(".cm-content");
-  await tab.keyboard.down("Control");
-  await tab.keyboard.press("End");
-  await tab.keyboard.up("Control");
-  await andSettled(tab, () => tab.keyboard.type(text));
-}
 
 test("opened from disk with the network cut off, it checks and converts", async () => {
   await withPage(browser, { offline: true }, async (tab) => {
