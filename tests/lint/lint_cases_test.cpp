@@ -138,6 +138,10 @@ TEST(LintMessages, ExactReportsOfSingleLines) {
            {"EEP 1FFFFFFFF 0",
             "f:1:5: warning: value 1FFFFFFFF does not fit in 32 bits: the float keeps its low 32 bits and reads -1 "
             "[value-wraps]\nEEP 1FFFFFFFF 0\n    ^~~~~~~~~\n"},
+           // The shortest decimal value that can wrap has ten digits.
+           {"MIS 1 4294967296",
+            "f:1:7: warning: value 4294967296 does not fit in 32 bits: the float keeps its low 32 bits and reads 0 "
+            "[value-wraps]\nMIS 1 4294967296\n      ^~~~~~~~~~\n"},
            // Two edits away from every command: no suggestion.
            {"MZZ 1", "f:1:1: error: unknown command 'MZZ' [unknown-command]\nMZZ 1\n^~~\n"},
            {"MQS 1",
