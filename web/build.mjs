@@ -17,23 +17,19 @@ mkdirSync(outDir, { recursive: true });
 
 // A page opened from disk may load neither modules nor other files by
 // fetch, so the scripts are classic ones. The engine's script carries the
-// worker's code as text, and the worker's code carries the engine
-// module's bytes.
+// worker's code as text and the engine module's bytes.
 const common = { bundle: true, minify: true, target: "es2020", legalComments: "eof", logLevel: "warning" };
+const engineModule = {
+  name: "engine-module",
+  setup(build) {
+    build.onResolve({ filter: /^sondrel-engine\.wasm$/ }, () => ({ path: resolve(engine) }));
+  },
+};
 const worker = await esbuild.build({
   ...common,
   entryPoints: [join(here, "src", "engine-worker.js")],
   format: "iife",
   write: false,
-  loader: { ".wasm": "binary" },
-  plugins: [
-    {
-      name: "engine-module",
-      setup(build) {
-        build.onResolve({ filter: /^sondrel-engine\.wasm$/ }, () => ({ path: resolve(engine) }));
-      },
-    },
-  ],
 });
 const workerText = {
   name: "engine-worker",
@@ -47,7 +43,8 @@ await esbuild.build({
   entryPoints: [join(here, "src", "engine-start.js")],
   format: "iife",
   outfile: join(outDir, "sondrel-engine.js"),
-  plugins: [workerText],
+  loader: { ".wasm": "binary" },
+  plugins: [workerText, engineModule],
 });
 await esbuild.build({
   ...common,

@@ -1,9 +1,13 @@
-// Starts the engine's worker. This is a script of its own, loaded from the
-// page's head without holding up the page, so that the worker can start
-// and the engine module compile while the editor is built. A page opened
-// from disk may not start a worker from a file, so the worker starts from
-// a blob of its code, which carries the module.
+// Starts the engine's worker and compiles the engine module for it. This
+// is a script of its own, loaded from the page's head without holding up
+// the page, so that the worker can start and the module compile while the
+// editor is built. A page opened from disk may not start a worker from a
+// file, so the worker starts from a blob of its code. The module's bytes
+// are carried here, not in the worker's code: compiling them starts at
+// once, off the page's thread, while the worker is still starting, and
+// the worker is handed the compiled module.
 import workerCode from "sondrel-engine-worker";
+import wasmBytes from "sondrel-engine.wasm";
 import { engineHub } from "./engine-hub.js";
 
 const url = URL.createObjectURL(new Blob([workerCode], { type: "text/javascript" }));
@@ -14,3 +18,7 @@ const hub = engineHub();
 worker.postMessage({ port: hub.channel.port2 }, [hub.channel.port2]);
 hub.worker = worker;
 for (const listener of hub.waiting.splice(0)) listener(worker);
+WebAssembly.compile(wasmBytes).then(
+  (module) => worker.postMessage({ module }),
+  (error) => worker.postMessage({ failure: String(error) }),
+);

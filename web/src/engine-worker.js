@@ -3,7 +3,6 @@
 // that typing on the page never waits for the engine. Work for a text
 // that has changed since is skipped: edits that arrive during a check are
 // taken together before the next one.
-import wasmBytes from "sondrel-engine.wasm";
 import { ChangeSet, Text } from "@codemirror/state";
 import { textBytes } from "./command-file.js";
 import { Engine } from "./engine.js";
@@ -11,8 +10,6 @@ import { diagnosticRanges } from "./diagnostic-ranges.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
 
 const started = performance.now();
-// Compiling starts before anything else, while the page builds its editor.
-const compiling = WebAssembly.compile(wasmBytes);
 postMessage("started");
 
 const state = {
@@ -106,20 +103,36 @@ channel.port1.onmessage = () => {
   if (step()) queueStep();
 };
 
-// The page's first message hands over the port it talks over; the engine
-// may be ready before or after it comes.
+// The engine's script sends two messages: first the port the page talks
+// over, then the engine module, compiled (or why it could not be).
 let port = null;
 let engineReady = 0;
 let failure = null;
 onmessage = ({ data }) => {
-  onmessage = null;
-  port = data.port;
-  port.onmessage = ({ data }) => {
-    handlers[data.type](data);
-    queueStep();
-  };
-  announce();
+  if (data.port) {
+    port = data.port;
+    port.onmessage = ({ data }) => {
+      handlers[data.type](data);
+      queueStep();
+    };
+    announce();
+  } else if (data.module) {
+    onmessage = null;
+    Engine.load(data.module).then((loaded) => {
+      engine = loaded;
+      engineReady = performance.now();
+      announce();
+    }, fail);
+  } else {
+    fail(data.failure);
+  }
 };
+
+function fail(error) {
+  onmessage = null;
+  failure = String(error);
+  announce();
+}
 
 function announce() {
   if (!port) return;
@@ -132,12 +145,3 @@ function announce() {
     queueStep();
   }
 }
-
-compiling.then(async (module) => {
-  engine = await Engine.load(module);
-  engineReady = performance.now();
-  announce();
-}, (error) => {
-  failure = String(error);
-  announce();
-});

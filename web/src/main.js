@@ -103,14 +103,15 @@ function showFirstFileName({ settingsId, firstFileName }) {
   showRefusal(outputNameRefusal(page.settings.outputName, [firstFileName]));
 }
 
-// Loads a text into the editor and the engine.
-function load(text, format, bytes) {
+// Loads a text into the editor and the engine. The editor is left as it
+// is when it was just made empty (`fresh`), so a fresh page builds it once.
+function load(text, format, bytes, fresh = false) {
   page.format = format;
   page.openedBytes = bytes;
   page.version += 1;
   page.changedAt = performance.now();
   page.changes = [];
-  editor.load(text);
+  if (!fresh) editor.load(text);
   post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
   setModified(false);
   markChecking();
@@ -306,5 +307,5 @@ window.addEventListener("beforeunload", (event) => {
   if (page.modified) event.preventDefault();
 });
 
-load("", page.format, page.openedBytes);
+load("", page.format, page.openedBytes, true);
 sendSettings();
