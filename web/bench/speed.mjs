@@ -5,7 +5,7 @@
 // file takes to check, against sondrel-lint on the same file.
 // Usage (from web/): node bench/speed.mjs [RUNS]
 import { spawnSync } from "node:child_process";
-import { hasLint, launch, lintPath, loadPage, openFile, openPage, toEndOfText } from "../test/harness.mjs";
+import { hasLint, launch, lintPath, loadPage, openFile, openPage, openUserTab, toEndOfText } from "../test/harness.mjs";
 import { planText, writePlans } from "../test/plans.mjs";
 
 const runs = Number(process.argv[2] ?? 10);
@@ -25,16 +25,24 @@ const files = writePlans({
 const browser = await launch();
 
 // 1. Fresh tabs: from the start of navigation to the editor built (it takes
-// keys from then on) and to the first diagnostics shown.
-const fresh = { editor: [], diagnostics: [] };
-for (let i = 0; i < runs; ++i) {
-  const tab = await openPage(browser);
-  const { editorReady, ready } = await tab.evaluate(() => window.sondrelPage.timings);
-  fresh.editor.push(editorReady);
-  fresh.diagnostics.push(ready);
-  await tab.close();
+// keys from then on) and to the first diagnostics shown, on the page's own
+// clock. A fresh tab is opened as a user opens one: a new tab of the
+// running browser. The browser tests' tabs (a profile of their own each,
+// every request intercepted by the driver) are timed too, shown apart.
+async function freshTabs(open) {
+  const times = { editor: [], diagnostics: [] };
+  for (let i = 0; i < runs; ++i) {
+    const tab = await open(browser);
+    const { editorReady, ready } = await tab.evaluate(() => window.sondrelPage.timings);
+    times.editor.push(editorReady);
+    times.diagnostics.push(ready);
+    await tab.close();
+  }
+  return times;
 }
-const tab = await openPage(browser);
+const fresh = await freshTabs(openUserTab);
+const freshAsTests = await freshTabs(openPage);
+const tab = await openUserTab(browser);
 // Leaving the page after typing asks first: the benchmark says yes.
 tab.on("dialog", (dialog) => dialog.accept());
 const reload = [];
@@ -118,6 +126,8 @@ await browser.close();
 
 console.log(`fresh tab to editor usable (median of ${runs}): ${ms(median(fresh.editor))}  ${list(fresh.editor)}`);
 console.log(`fresh tab to first diagnostics (median of ${runs}): ${ms(median(fresh.diagnostics))}  ${list(fresh.diagnostics)}`);
+console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to editor usable: ${ms(median(freshAsTests.editor))}  ${list(freshAsTests.editor)}`);
+console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to first diagnostics: ${ms(median(freshAsTests.diagnostics))}  ${list(freshAsTests.diagnostics)}`);
 console.log(`reload to first diagnostics (median of ${runs}): ${ms(median(reload))}  ${list(reload)}`);
 const stat = (values) => `${ms(median(values))}  max ${ms(Math.max(...values))}`;
 console.log(`keystroke to diagnostics shown, 300 lines (median of ${keystroke.shown.length}): ${stat(keystroke.shown)}`);
