@@ -1,4 +1,15 @@
-// The engine's worker, started by the page's first script
-// (engine-start.js), and the port the page talks to it over; null when
-// that script did not run.
-export const { worker: engineWorker, port: enginePort } = globalThis.sondrelEngine ?? { worker: null, port: null };
+// The page's side of the engine: the port it talks to the engine's worker
+// over, usable at once, and the worker once the engine's script has
+// started it (see engine-hub.js).
+import { engineHub } from "./engine-hub.js";
+
+const hub = engineHub();
+export const enginePort = hub.channel.port1;
+
+// Calls `listener` with the engine's worker, now or once it is started.
+export function onEngineWorker(listener) {
+  if (hub.worker) listener(hub.worker);
+  else hub.waiting.push(listener);
+}
+
+export const engineStarted = () => hub.worker !== null;

@@ -1,7 +1,7 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
 // they come, marked as checking when they stay out of date a moment.
-import { enginePort, engineWorker } from "./engine-client.js";
+import { enginePort, engineStarted, onEngineWorker } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
 import { applyDiagnosticsChange } from "./diagnostics-change.js";
@@ -55,7 +55,7 @@ const unchecked = byId("unchecked");
 
 function post(message, transfer = []) {
   ++page.requests;
-  enginePort?.postMessage(message, transfer);
+  enginePort.postMessage(message, transfer);
 }
 
 function setModified(modified) {
@@ -259,14 +259,15 @@ function onEngineMessage({ data }) {
       break;
   }
 }
-if (enginePort) {
-  enginePort.onmessage = onEngineMessage;
-  engineWorker.addEventListener("error", (event) => {
+enginePort.onmessage = onEngineMessage;
+onEngineWorker((worker) =>
+  worker.addEventListener("error", (event) => {
     status.textContent = `The engine could not start: ${event.message}`;
-  });
-} else {
-  status.textContent = "The engine could not start: its script sondrel-engine.js did not run.";
-}
+  }));
+// The engine's script has run by the time the page has loaded.
+window.addEventListener("load", () => {
+  if (!engineStarted()) status.textContent = "The engine could not start: its script sondrel-engine.js did not run.";
+});
 page.ready = new Promise((resolve) => waiting.push(resolve));
 
 const fileInput = byId("file-input");

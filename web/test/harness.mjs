@@ -74,6 +74,17 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
   return tab;
 }
 
+// A new tab opened as a user opens one in a running browser: in the
+// browser's own profile, with no request interception and no download
+// folder of its own; the page opened from disk and its engine ready. For
+// timing the page as its users get it; the tests use `openPage`.
+export async function openUserTab(browser) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 1280, height: 1000 });
+  await loadPage(tab);
+  return tab;
+}
+
 // Runs `body` with a tab of its own opened as `openPage` opens it, checks
 // that the page raised no error meanwhile, and closes the tab.
 export async function withPage(browser, options, body) {

@@ -1,0 +1,9 @@
+// Where the page's script and the engine's script meet. The engine's
+// script is loaded without holding up the page, so either may run first:
+// the first to run makes the channel the page talks to the engine over.
+// The page posts to its end at once; the messages wait in the other end,
+// and travel with it to the worker when the engine's script starts it.
+export function engineHub() {
+  globalThis.sondrelEngine ??= { channel: new MessageChannel(), worker: null, waiting: [] };
+  return globalThis.sondrelEngine;
+}
