@@ -51,32 +51,49 @@ for (let i = 0; i < runs; ++i) {
   reload.push(await tab.evaluate(() => window.sondrelPage.timings.ready));
 }
 
-// Records each keydown's time, and when the frame after it has been
-// painted: a task queued from the frame's animation callback runs after
-// the paint.
-async function watchKeys() {
-  await tab.evaluate(() => {
+// Records each keydown's time (when the browser took the key in), when
+// the frame after it has been painted, and when the frame that shows the
+// diagnostics of the text with the key has been painted. A frame's
+// animation callbacks, style, layout and paint run in one task; a task of
+// the highest priority queued from an animation callback runs right after
+// that task, before any other that was waiting (a timer's task would wait
+// for the engine's messages that came meanwhile and count their work too).
+async function watchKeys({ diagnostics }) {
+  await tab.evaluate((diagnostics) => {
     window.keys = [];
+    const afterThisFrame = (task) => scheduler.postTask(task, { priority: "user-blocking" });
     document.addEventListener("keydown", (event) => {
       if (event.key === "Control" || event.key === "End") return;
-      const key = { down: event.timeStamp, painted: null };
+      const page = window.sondrelPage;
+      const key = { down: event.timeStamp, painted: null, shown: null };
       window.keys.push(key);
-      requestAnimationFrame(() => setTimeout(() => (key.painted = performance.now()), 0));
+      const versionBefore = page.version;
+      requestAnimationFrame(() => afterThisFrame(() => (key.painted = performance.now())));
+      // Diagnostics set before this frame's paint are in it.
+      const watch = () => afterThisFrame(() => {
+        if (page.checkedVersion > versionBefore) key.shown = performance.now();
+        else requestAnimationFrame(watch);
+      });
+      if (diagnostics) requestAnimationFrame(watch);
     }, true);
-  });
+  }, diagnostics);
 }
 const keysTyped = "MIS 1 500\nPFD 2 1000\nXYZ 7\n".repeat(3);
 
 // 2. From a key's keydown to its diagnostics shown in the editor and the
-// list, in a 300-line file, each key typed once the one before is checked.
+// list, in a 300-line file, each key typed once the one before is checked
+// and shown.
 await openFile(tab, files["plan_300.txt"]);
 await toEndOfText(tab);
-await watchKeys();
-const keystroke = [];
+await watchKeys({ diagnostics: true });
+const keystroke = { shown: [], set: [], painted: [] };
 for (const key of keysTyped) {
   await tab.keyboard.press(key === "\n" ? "Enter" : key);
-  await tab.waitForFunction(() => window.sondrelPage.checkedVersion === window.sondrelPage.version);
-  keystroke.push(await tab.evaluate(() => window.sondrelPage.lastCheck.finished - window.keys.at(-1).down));
+  await tab.waitForFunction(() => window.keys.at(-1).shown !== null && window.keys.at(-1).painted !== null);
+  const { down, painted, shown, set } = await tab.evaluate(() => ({ ...window.keys.at(-1), set: window.sondrelPage.lastCheck.finished }));
+  keystroke.shown.push(shown - down);
+  keystroke.set.push(set - down);
+  keystroke.painted.push(painted - down);
 }
 
 // 3. A 20,000-line file opened: from the text loaded to its diagnostics
@@ -94,7 +111,7 @@ for (let i = 0; i < Math.max(3, Math.ceil(runs / 2)); ++i) {
 await loadPage(tab);
 await openFile(tab, files["plan_200000.txt"]);
 await toEndOfText(tab);
-await watchKeys();
+await watchKeys({ diagnostics: false });
 for (const key of keysTyped) {
   await tab.keyboard.press(key === "\n" ? "Enter" : key);
   await new Promise((r) => setTimeout(r, 50));
@@ -112,8 +129,11 @@ console.log(`fresh tab to first diagnostics (median of ${runs}): ${ms(median(fre
 console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to editor usable: ${ms(median(freshAsTests.editor))}  ${list(freshAsTests.editor)}`);
 console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to first diagnostics: ${ms(median(freshAsTests.diagnostics))}  ${list(freshAsTests.diagnostics)}`);
 console.log(`reload to first diagnostics (median of ${runs}): ${ms(median(reload))}  ${list(reload)}`);
-console.log(`keystroke to diagnostics, 300 lines (median of ${keystroke.length}): ${ms(median(keystroke))}  max ${ms(Math.max(...keystroke))}`);
-console.log(`keystroke to paint, 200,000 lines (median of ${paint.length}): ${ms(median(paint))}  max ${ms(Math.max(...paint))}`);
+const stat = (values) => `${ms(median(values))}  max ${ms(Math.max(...values))}`;
+console.log(`keystroke to diagnostics shown, 300 lines (median of ${keystroke.shown.length}): ${stat(keystroke.shown)}`);
+console.log(`  (to the diagnostics set, before their frame: ${stat(keystroke.set)})`);
+console.log(`keystroke to paint, 300 lines (median of ${keystroke.painted.length}): ${stat(keystroke.painted)}`);
+console.log(`keystroke to paint, 200,000 lines (median of ${paint.length}): ${stat(paint)}`);
 console.log(`200,000 lines, last keystroke to its diagnostics: ${ms(hugeCheck)}`);
 console.log(`20,000 lines, opened to diagnostics shown (median of ${big.length}): ${ms(median(big))}`);
 if (hasLint) {

@@ -44,22 +44,32 @@ export function diagnosticsChange(before, after) {
   };
 }
 
-// The diagnostics and ranges after `change`, from those before it
-// ({ diagnostics, ranges }).
-export function applyDiagnosticsChange(before, { head, tail, lineShift, offsetShift, middle, middleRanges }) {
-  const end = before.diagnostics.length - tail;
-  const tailDiagnostics = before.diagnostics.slice(end);
-  const tailRanges = before.ranges.slice(end);
-  return {
-    diagnostics: [
-      ...before.diagnostics.slice(0, head),
-      ...middle,
-      ...(lineShift === 0 ? tailDiagnostics : tailDiagnostics.map((d) => ({ ...d, line: d.line + lineShift }))),
-    ],
-    ranges: [
-      ...before.ranges.slice(0, head),
-      ...middleRanges,
-      ...(offsetShift === 0 ? tailRanges : tailRanges.map(([from, to]) => [from + offsetShift, to + offsetShift])),
-    ],
-  };
+// Applies `change` to `held` ({ diagnostics, ranges }, as the check
+// before left them), in place, and returns it: a long file's tens of
+// thousands of diagnostics are neither copied nor made anew for a check
+// that changed a few of them.
+export function applyDiagnosticsChange(held, { head, tail, lineShift, offsetShift, middle, middleRanges }) {
+  const { diagnostics, ranges } = held;
+  const end = diagnostics.length - tail;
+  for (let i = end; i < diagnostics.length; ++i) {
+    diagnostics[i].line += lineShift;
+    ranges[i][0] += offsetShift;
+    ranges[i][1] += offsetShift;
+  }
+  replaceBetween(diagnostics, head, end, middle);
+  replaceBetween(ranges, head, end, middleRanges);
+  return held;
+}
+
+// Puts `items` in place of list[from, to), without spreading them as
+// arguments, which a long list would overflow.
+function replaceBetween(list, from, to, items) {
+  if (items.length === to - from) {
+    for (let i = 0; i < items.length; ++i) list[from + i] = items[i];
+    return;
+  }
+  const after = list.slice(to);
+  list.length = from;
+  for (const item of items) list.push(item);
+  for (const item of after) list.push(item);
 }

@@ -3,12 +3,12 @@
 // Only the parts the page uses are loaded: no language, folding or
 // completion.
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
-import { lintGutter, lintKeymap, setDiagnostics } from "@codemirror/lint";
+import { forEachDiagnostic, lintGutter, lintKeymap, setDiagnostics } from "@codemirror/lint";
 import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import { EditorState } from "@codemirror/state";
 import {
   EditorView, ViewPlugin, drawSelection, dropCursor, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
-  keymap, lineNumbers,
+  keymap, lineNumbers, tooltips,
 } from "@codemirror/view";
 
 const SEVERITY_WORD = { error: "Error", warning: "Warning" };
@@ -108,7 +108,11 @@ class DiagnosticsWindow {
     return this.window.from <= from && to <= this.window.to;
   }
 
-  // The transaction that gives CodeMirror the diagnostics around the view.
+  // The transaction that gives CodeMirror the diagnostics around the view,
+  // or null when it shows them already, where they are: most checks while
+  // one types find what the check before found, and handing CodeMirror
+  // the same diagnostics again would redraw their underlines and margin
+  // marks.
   show(view) {
     const { doc } = view.state;
     const first = doc.lineAt(view.viewport.from).number;
@@ -121,8 +125,40 @@ class DiagnosticsWindow {
     for (let i = 0; i < ranges.length; ++i) {
       if (ranges[i][1] >= from && ranges[i][0] <= to) shown.push(toShown(this.diagnostics[i], ranges[i]));
     }
-    return setDiagnostics(view.state, shown);
+    return showing(view.state, shown) ? null : setDiagnostics(view.state, shown);
   }
+}
+
+const shownKey = (d, from, to) => `${from} ${to} ${d.severity} ${d.source} ${d.message}`;
+
+// Whether CodeMirror shows exactly the diagnostics `list`, where they are.
+function showing(state, list) {
+  const keys = [];
+  forEachDiagnostic(state, (d, from, to) => keys.push(shownKey(d, from, to)));
+  if (keys.length !== list.length) return false;
+  const wanted = list.map((d) => shownKey(d, d.from, d.to));
+  keys.sort();
+  wanted.sort();
+  return keys.every((key, i) => key === wanted[i]);
+}
+
+// Text typed on the keyboard goes into the editor's state at once, as the
+// editor's own typing does (one undo step per run of typing), instead of
+// letting the browser insert it and reading it back from the page: the
+// browser's insertion lays the editor out and prepares its paint again to
+// keep the caret in view, which in a long file cost more than all the rest
+// of a keystroke. Input methods and dead keys, which compose their text,
+// take the browser's way.
+function typeIntoState(event, view) {
+  if (event.inputType !== "insertText" || !event.data || !event.cancelable || event.isComposing || view.composing) {
+    return false;
+  }
+  event.preventDefault();
+  const text = event.data;
+  const { from, to } = view.state.selection.main;
+  const typed = () => view.state.update(view.state.replaceSelection(text), { userEvent: "input.type", scrollIntoView: true });
+  if (!view.state.facet(EditorView.inputHandler).some((handler) => handler(view, from, to, text, typed))) view.dispatch(typed());
+  return true;
 }
 
 // An editor in `parent`. `onEdit` is called with the changes of each
@@ -136,7 +172,8 @@ export function createEditor(parent, onEdit) {
     refreshQueued = true;
     requestAnimationFrame(() => {
       refreshQueued = false;
-      view.dispatch(diagnostics.show(view));
+      const transaction = diagnostics.show(view);
+      if (transaction) view.dispatch(transaction);
     });
   };
   const followView = ViewPlugin.define(() => ({
@@ -161,13 +198,19 @@ export function createEditor(parent, onEdit) {
     lintGutter(),
     // Long lines wrap rather than scroll sideways, also when zoomed.
     EditorView.lineWrapping,
+    // Tooltips are placed outside the editor's box, which clips what it
+    // holds (the style sheet contains the editor's layout and paint).
+    tooltips({ parent: document.body }),
     theme,
     EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
     // The text is the editor's one stop for Tab; saying so outright
     // lets tools see that its scroller is reached by keyboard.
     EditorView.contentAttributes.of({ tabindex: "0" }),
-    // A file dropped on the text is opened by the page, not inserted.
-    EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
+    EditorView.domEventHandlers({
+      // A file dropped on the text is opened by the page, not inserted.
+      drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0,
+      beforeinput: typeIntoState,
+    }),
     followView,
   ];
   const view = new EditorView({
@@ -193,7 +236,14 @@ export function createEditor(parent, onEdit) {
     // Shows `list`, the diagnostic at index i at ranges[i] in the text.
     showDiagnostics(list, ranges) {
       diagnostics.set(list, ranges);
-      view.dispatch(diagnostics.show(view));
+      const transaction = diagnostics.show(view);
+      if (transaction) view.dispatch(transaction);
+    },
+    // The diagnostics CodeMirror shows, where it shows them, for the tests.
+    shownDiagnostics() {
+      const shown = [];
+      forEachDiagnostic(view.state, (d, from, to) => shown.push({ from, to, severity: d.severity, message: d.message }));
+      return shown;
     },
     // Where the diagnostic at `index` is now.
     rangeOf(index) {

@@ -2,7 +2,11 @@
 // changes, and checks and converts the latest text whenever it is free, so
 // that typing on the page never waits for the engine. Work for a text
 // that has changed since is skipped: edits that arrive during a check are
-// taken together before the next one.
+// taken together before the next one. While the text is being typed, it
+// is checked after every key but converted only once the typing pauses:
+// showing the messages and what the program prints costs the page far
+// more than the problems do, and the files of a text typed on are not
+// offered anyway.
 import { ChangeSet, Text } from "@codemirror/state";
 import { textBytes } from "./command-file.js";
 import { Engine } from "./engine.js";
@@ -28,6 +32,12 @@ let checked = { version: -1, bytes: null, plan: null };
 let sent = { diagnostics: [], ranges: [], lines: 1, length: 0 };
 let converted = "";
 let engine = null;
+// A text edited less than this long ago is not converted yet: shorter
+// than the wait before the page dims stale results, so that a pause in
+// the typing brings the messages before they would be dimmed.
+const CONVERT_AFTER_PAUSE_MS = 100;
+let editedAt = -Infinity;
+let pauseTimer = 0;
 
 function currentBytes() {
   return state.bytes ?? textBytes(state.doc.toString(), state.format);
@@ -36,11 +46,14 @@ function currentBytes() {
 const handlers = {
   open({ version, text, bytes, format, displayName }) {
     Object.assign(state, { version, doc: Text.of(text.split("\n")), bytes, format, displayName });
+    // An opened file is converted at once.
+    editedAt = -Infinity;
   },
   edit({ version, changes }) {
     state.doc = ChangeSet.fromJSON(changes).apply(state.doc);
     state.version = version;
     state.bytes = null;
+    editedAt = performance.now();
   },
   settings({ settings }) {
     state.settings = settings;
@@ -79,6 +92,12 @@ function step() {
   }
   const key = `${state.version}/${state.settings.id}`;
   if (converted !== key) {
+    const pause = editedAt + CONVERT_AFTER_PAUSE_MS - performance.now();
+    if (pause > 0) {
+      clearTimeout(pauseTimer);
+      pauseTimer = setTimeout(queueStep, pause);
+      return false;
+    }
     const { outputName, unchecked } = state.settings;
     const run = engine.run(checked.bytes, state.displayName, outputName, unchecked);
     converted = key;

@@ -36,11 +36,15 @@ const edits = {
   "everything removed": [""],
 };
 
+// What the page holds after a check: its own copy of the diagnostics and
+// ranges, as the messages bring them.
+const held = ({ diagnostics, ranges }) => structuredClone({ diagnostics, ranges });
+
 test("the page rebuilds every check's diagnostics and ranges from the change", () => {
   const before = check(plan);
   for (const [name, lines] of Object.entries(edits)) {
     const after = check(lines);
-    const rebuilt = applyDiagnosticsChange(before, diagnosticsChange(before, after));
+    const rebuilt = applyDiagnosticsChange(held(before), diagnosticsChange(before, after));
     assert.deepEqual(rebuilt, { diagnostics: after.diagnostics, ranges: after.ranges }, name);
   }
   // From nothing, the first check sends everything.
@@ -56,4 +60,21 @@ test("a change sends only the diagnostics the edit touched", () => {
   assert.equal(sent(edits["a warning added at the end"]), 1);
   assert.equal(sent(edits["a line added at the top"]), 0);
   assert.equal(sent(edits["a line with a warning added in the middle"]), 1);
+});
+
+test("one held list follows check after check, as the page keeps it", () => {
+  // Each text is an edit of the one before; the page applies each change
+  // to what the changes before left.
+  const texts = [plan, edits["a line added at the top"], ["PNB 10", ...edits["a line added at the top"]],
+                 edits["a line with a warning added in the middle"], edits["a line removed in the middle"], plan,
+                 edits["lines with warnings removed"], edits["everything removed"], plan];
+  let before = check([""]);
+  const page = held(before);
+  for (const [i, lines] of texts.entries()) {
+    const after = check(lines);
+    const message = structuredClone(diagnosticsChange(before, after));
+    assert.equal(applyDiagnosticsChange(page, message), page);
+    assert.deepEqual(page, { diagnostics: after.diagnostics, ranges: after.ranges }, `text ${i}`);
+    before = after;
+  }
 });

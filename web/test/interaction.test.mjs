@@ -151,6 +151,41 @@ test("in a long file, a problem far below is underlined once the view reaches it
   });
 });
 
+test("a problem's explanation on hover shows whole, also where it reaches past the editor's box", async () => {
+  await withPage(browser, {}, async (tab) => {
+    await openFile(tab, writePlans({ "errors.txt": "XYZ 1\n".repeat(60) })["errors.txt"]);
+    // The first and the last underline in full view: the explanation of
+    // one of them reaches past the editor's edge.
+    const targets = await tab.evaluate(() => {
+      const box = document.querySelector("#editor").getBoundingClientRect();
+      const shown = [...document.querySelectorAll(".cm-lintRange-error")].map((e) => e.getBoundingClientRect())
+        .filter((r) => r.top >= box.top && r.bottom <= box.bottom);
+      return [shown[0], shown.at(-1)].map((r) => ({ x: r.left + r.width / 2, y: r.top + r.height / 2 }));
+    });
+    const editor = await tab.$eval("#editor", (e) => e.getBoundingClientRect().toJSON());
+    let outside = 0;
+    for (const { x, y } of targets) {
+      await tab.mouse.move(x, y);
+      await tab.waitForFunction((y) => {
+        const tip = document.querySelector(".cm-tooltip-lint");
+        return tip && Math.abs(tip.getBoundingClientRect().top - y) < 100;
+      }, {}, y);
+      const tooltip = await tab.$eval(".cm-tooltip-lint", (tip) => {
+        const r = tip.getBoundingClientRect();
+        // What is drawn near the tooltip's top and bottom edges.
+        const seen = [r.top + 2, r.bottom - 2].every((y) => tip.contains(document.elementFromPoint(r.left + r.width / 2, y)));
+        return { top: r.top, bottom: r.bottom, text: tip.textContent, seen };
+      });
+      assert.ok(tooltip.seen, `the tooltip at ${tooltip.top}-${tooltip.bottom} is cut off`);
+      assert.match(tooltip.text, /Error: /);
+      if (tooltip.top < editor.top || tooltip.bottom > editor.bottom) ++outside;
+      await tab.mouse.move(editor.right + 200, editor.top);
+      await tab.waitForFunction(() => !document.querySelector(".cm-tooltip-lint"));
+    }
+    assert.ok(outside > 0, "no tooltip reached past the editor's box");
+  });
+});
+
 test("a file dropped on the editor is opened", async () => {
   await withPage(browser, {}, async (tab) => {
     await tab.evaluate(() => {
