@@ -119,8 +119,13 @@ std::expected<std::string, IoError> read_command_file(const std::string& path) {
     }
     return std::unexpected(std::move(text.error().error));
   }
-  if (!is_valid_utf8(*text)) return std::unexpected(IoError::message("stream did not contain valid UTF-8"));
+  if (auto utf8 = require_command_text(*text); !utf8) return std::unexpected(std::move(utf8.error()));
   return std::move(*text);
+}
+
+std::expected<void, IoError> require_command_text(std::string_view bytes) {
+  if (!is_valid_utf8(bytes)) return std::unexpected(IoError::message("stream did not contain valid UTF-8"));
+  return {};
 }
 
 }  // namespace sondrel

@@ -39,6 +39,10 @@ std::expected<std::string, IoError> read_file_head(const std::string& path, std:
 // not UTF-8.
 std::expected<std::string, IoError> read_command_file(const std::string& path);
 
+// Whether `bytes` can be a command file's text: fails with "stream did not
+// contain valid UTF-8" when they are not UTF-8, as read_command_file does.
+std::expected<void, IoError> require_command_text(std::string_view bytes);
+
 // Calls `on_line` for each line of `text`: lines end at each line feed,
 // which belongs to no line, and lose one carriage return at their end. Text
 // after the last line feed is a last line when it is not empty. An

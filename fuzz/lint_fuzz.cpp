@@ -1,8 +1,10 @@
 // The linter on arbitrary files: every diagnostic's line and columns lie
 // inside the file, and the report has an error exactly when the checked
-// road fails on the same bytes (the verifier, reading the bytes from a
-// scratch file by path, then the encoder's batching, as sondrel runs them);
-// the buffer it lints in place holds the file's bytes again afterwards.
+// road fails on the same bytes (the verifier on the bytes as a file would
+// hold them, then the encoder's batching, as sondrel runs them); the buffer
+// it lints in place holds the file's bytes again afterwards. Reading the
+// file itself is the command file target's part and the tests': its system
+// calls would slow every run here.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,15 +24,9 @@
 
 namespace {
 
-// Made on first use: after LLVMFuzzerInitialize, when no other run is on.
-const ScratchFile& scratch() {
-  static const ScratchFile file("sondrel-lint-fuzz");
-  return file;
-}
-
-// Whether `sondrel FILE` would end with status 1 for these bytes.
-bool checked_road_fails() {
-  auto commands = sondrel::verify_cmd_file(scratch().path(), false);
+// Whether `sondrel FILE` would end with status 1 for a file of these bytes.
+bool checked_road_fails(std::string_view bytes) {
+  auto commands = sondrel::verify_cmd_bytes(bytes, false);
   if (!commands) return true;
   return !trevane::cmd_strings_to_xmsgs(std::move(*commands));
 }
@@ -105,7 +101,6 @@ class Collected final : public sondrel::lint::DiagnosticSink {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   discard_stdout();
-  (void)scratch();
   return 0;
 }
 
@@ -126,8 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sondrel::lint::FileOutcome outcome = sondrel::lint::lint_text_in_place(text, {plan, false}, collected);
   FUZZ_REQUIRE(text == bytes);
 
-  scratch().write(data, size);
-  FUZZ_REQUIRE(outcome.has_error() == checked_road_fails());
+  FUZZ_REQUIRE(outcome.has_error() == checked_road_fails(bytes));
 
   const bool utf8 = sondrel::is_valid_utf8(bytes);
   const std::vector<std::string_view>& lines = lines_of(bytes);

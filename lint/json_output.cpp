@@ -1,5 +1,7 @@
 #include "json_output.hpp"
 
+#include <array>
+
 #include "byte_escape.hpp"
 #include "catalogue.hpp"
 #include "excerpt.hpp"
@@ -15,6 +17,16 @@ void append_unicode_escape(std::string& out, unsigned char c) {
   out += kHex[c >> 4];
   out += kHex[c & 0xF];
 }
+
+// The bytes of valid UTF-8 that stand for themselves in a JSON string, by
+// value: all but the C0 controls, DEL, '"', '\\' and 0xC2, which begins
+// the C1 controls as well as other characters. One look per byte, since
+// every message's every byte is checked.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned c = 0x20; c < plain.size(); ++c) plain[c] = c != 0x7F && c != '"' && c != '\\' && c != 0xC2;
+  return plain;
+}();
 
 void append_escaped_ascii(std::string& out, unsigned char c) {
   if (const std::string_view named = named_escape(c); !named.empty()) {
@@ -42,10 +54,16 @@ void append_plan(std::string& out, const std::optional<std::vector<PlannedMessag
   out += "[\n";
   for (std::size_t i = 0; i < plan->size(); ++i) {
     const PlannedMessage& message = (*plan)[i];
-    out += "        {\"message\": " + number(message.index) + ", \"lines\": [";
-    for (std::size_t j = 0; j < message.lines.size(); ++j) out += (j > 0 ? ", " : "") + number(message.lines[j]);
-    out += "], \"bytes\": " + number(message.bytes) + "}";
-    out += i + 1 < plan->size() ? ",\n" : "\n";
+    out += "        {\"message\": ";
+    out += number(message.index);
+    out += ", \"lines\": [";
+    for (std::size_t j = 0; j < message.lines.size(); ++j) {
+      if (j > 0) out += ", ";
+      out += number(message.lines[j]);
+    }
+    out += "], \"bytes\": ";
+    out += number(message.bytes);
+    out += i + 1 < plan->size() ? "},\n" : "}\n";
   }
   out += "      ]";
 }
@@ -72,8 +90,9 @@ void append_json_string(std::string& out, std::string_view text) {
     std::size_t plain_from = 0;
     for (std::size_t i = 0; i < run.size(); ++i) {
       const auto c = static_cast<unsigned char>(run[i]);
+      if (kPlainBytes[c]) continue;
       const bool c1 = c == 0xC2 && static_cast<unsigned char>(run[i + 1]) < 0xA0;
-      if (!c1 && (c >= 0x80 || (c >= 0x20 && c != 0x7F && c != '"' && c != '\\'))) continue;
+      if (c == 0xC2 && !c1) continue;
       out.append(run.substr(plain_from, i - plain_from));
       if (c1) {
         append_unicode_escape(out, static_cast<unsigned char>(run[i + 1]));  // a C1 control
@@ -99,9 +118,18 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+JsonReport::JsonReport(ReportOutput& out) : out_(out) {
+  // Room for a usual diagnostic from the start, so that the buffer is not
+  // grown step by step for the first ones.
+  buffer_.reserve(512);
+}
+
 void JsonReport::begin_file(std::string_view file) {
-  out_.write((files_++ == 0 ? "{\n  \"files\": [\n" : ",\n") + std::string("    {\n      \"file\": ") +
-             json_string(file) + ",\n      \"diagnostics\": ");
+  buffer_ = files_++ == 0 ? "{\n  \"files\": [\n" : ",\n";
+  buffer_ += "    {\n      \"file\": ";
+  append_json_string(buffer_, file);
+  buffer_ += ",\n      \"diagnostics\": ";
+  out_.write(buffer_);
   file_diagnostics_ = 0;
 }
 
@@ -142,8 +170,13 @@ void JsonReport::end_file(const FileOutcome& outcome) {
 }
 
 void JsonReport::finish() {
-  out_.write((files_ == 0 ? "{\n  \"files\": []" : "\n  ]") + std::string(",\n  \"errors\": ") + number(errors_) +
-             ",\n  \"warnings\": " + number(warnings_) + "\n}\n");
+  buffer_ = files_ == 0 ? "{\n  \"files\": []" : "\n  ]";
+  buffer_ += ",\n  \"errors\": ";
+  buffer_ += number(errors_);
+  buffer_ += ",\n  \"warnings\": ";
+  buffer_ += number(warnings_);
+  buffer_ += "\n}\n";
+  out_.write(buffer_);
 }
 
 std::string catalogue_json() { return catalogue_json(command_rows()); }

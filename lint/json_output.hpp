@@ -18,7 +18,7 @@ namespace sondrel::lint {
 // given by its start and "...".
 class JsonReport final : public ReportRenderer {
  public:
-  explicit JsonReport(ReportOutput& out) : out_(out) {}
+  explicit JsonReport(ReportOutput& out);
 
   void begin_file(std::string_view file) override;
   void add(const Diagnostic& diagnostic) override;

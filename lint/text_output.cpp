@@ -38,20 +38,26 @@ std::string flags_text(const CommandRow& row) {
 
 }  // namespace
 
-std::string line_list(const std::vector<std::size_t>& lines) {
-  std::string text = lines.size() == 1 ? "line " : "lines ";
+void append_line_list(std::string& out, const std::vector<std::size_t>& lines) {
+  out += lines.size() == 1 ? "line " : "lines ";
   for (std::size_t i = 0; i < lines.size();) {
     std::size_t j = i;
     while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
-    if (i > 0) text += ", ";
-    text += std::to_string(lines[i]);
+    if (i > 0) out += ", ";
+    out += std::to_string(lines[i]);
     if (j > i) {
-      text += '-';
-      text += std::to_string(lines[j]);
+      out += '-';
+      out += std::to_string(lines[j]);
     }
     i = j + 1;
   }
-  return text;
+}
+
+TextReport::TextReport(ReportOutput& out, bool colour) : out_(out), colour_(colour) {
+  // Room for a usual diagnostic from the start, so that the buffers are
+  // not grown step by step for the first ones.
+  buffer_.reserve(512);
+  piece_.reserve(128);
 }
 
 void TextReport::begin_file(std::string_view file) {
@@ -102,15 +108,29 @@ void TextReport::add(const Diagnostic& d) {
 void TextReport::end_file(const FileOutcome& outcome) {
   if (!outcome.plan_requested) return;
   buffer_.clear();
-  const std::string lead = styled(file_ + ":", Style::bold, colour_) + " ";
+  // Each line begins with the file's name, styled.
+  piece_.assign(file_);
+  piece_ += ':';
+  const auto lead = [&] {
+    append_styled(buffer_, piece_, Style::bold, colour_);
+    buffer_ += ' ';
+  };
   if (!outcome.plan) {
-    buffer_ += lead + "no SBD message: the file has an error that stops the batching\n";
+    lead();
+    buffer_ += "no SBD message: the file has an error that stops the batching\n";
   } else if (outcome.plan->empty()) {
-    buffer_ += lead + "no SBD message: the file holds no command\n";
+    lead();
+    buffer_ += "no SBD message: the file holds no command\n";
   } else {
     for (const PlannedMessage& message : *outcome.plan) {
-      buffer_ += lead + "SBD message " + std::to_string(message.index) + ": " + line_list(message.lines) + ", " +
-                 std::to_string(message.bytes) + " of 270 bytes\n";
+      lead();
+      buffer_ += "SBD message ";
+      buffer_ += std::to_string(message.index);
+      buffer_ += ": ";
+      append_line_list(buffer_, message.lines);
+      buffer_ += ", ";
+      buffer_ += std::to_string(message.bytes);
+      buffer_ += " of 270 bytes\n";
     }
   }
   out_.write(buffer_);

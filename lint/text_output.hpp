@@ -20,7 +20,7 @@ namespace sondrel::lint {
 // "warning" yellow, the caret line green.
 class TextReport final : public ReportRenderer {
  public:
-  TextReport(ReportOutput& out, bool colour) : out_(out), colour_(colour) {}
+  TextReport(ReportOutput& out, bool colour);
 
   void begin_file(std::string_view file) override;
   void add(const Diagnostic& diagnostic) override;
@@ -35,8 +35,8 @@ class TextReport final : public ReportRenderer {
   std::string piece_;   // one styled piece of it, reused
 };
 
-// "lines 3-5, 7": line numbers with runs joined.
-std::string line_list(const std::vector<std::size_t>& lines);
+// Appends "lines 3-5, 7": line numbers with runs joined.
+void append_line_list(std::string& out, const std::vector<std::size_t>& lines);
 
 // The catalogue as a table, one row per command, under a header line.
 std::string catalogue_table(std::span<const CommandRow> rows);

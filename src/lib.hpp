@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io_error.hpp"
@@ -25,5 +26,9 @@ std::vector<std::string> command_lines(std::string_view text);
 // A file that cannot be opened fails with the reader's error, marked as the
 // fatal stop "failed to open file".
 std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::string& path, bool colour);
+
+// The same for a command file's bytes already in memory, as the file would
+// hold them: bytes that are not UTF-8 fail as reading such a file does.
+std::expected<std::vector<std::string>, IoError> verify_cmd_bytes(std::string_view bytes, bool colour);
 
 }  // namespace sondrel

@@ -69,6 +69,36 @@ TEST_F(RoadErrors, SbdFilesThatCannotBeWrittenAreMarkedValues) {
   EXPECT_EQ(spared.error().text(), "the output file is the input file: " + clash + ".0.sbd");
 }
 
+// The verifier on bytes in memory is the verifier on a file of those bytes:
+// the same commands, or the same error.
+TEST_F(RoadErrors, BytesInMemoryAreVerifiedAsTheFileHoldingThem) {
+  const std::string path = (dir_ / "bytes.txt").string();
+  for (const std::string bytes : {
+           "MPS 2\nMIS 1 500\n",
+           "",
+           "// only a remark\n",
+           "MPS 2\nXYZ\nMIS 1 500\n",
+           "MPS 2\rMIS 1 500\r",
+           "\xFF",
+           "// \xC0\x80 inside a remark\nMPS 2\n",
+           "MPS 2\n\xED\xA0\x80\n",
+       }) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    const auto from_file = sondrel::verify_cmd_file(path, false);
+    const auto from_bytes = sondrel::verify_cmd_bytes(bytes, false);
+    ASSERT_EQ(from_bytes.has_value(), from_file.has_value()) << testing::PrintToString(bytes);
+    if (from_file) {
+      EXPECT_EQ(*from_bytes, *from_file) << testing::PrintToString(bytes);
+    } else {
+      EXPECT_EQ(from_bytes.error().text(), from_file.error().text()) << testing::PrintToString(bytes);
+      EXPECT_EQ(from_bytes.error().fatal_stop_words(), "");
+    }
+  }
+}
+
 TEST_F(RoadErrors, ErrorValuesAreNotMarked) {
   auto converted = sondrel::generate_checked({std::string(300, 'A')}, input_, (dir_ / "out").string());
   ASSERT_FALSE(converted);
