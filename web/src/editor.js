@@ -142,25 +142,6 @@ function showing(state, list) {
   return keys.every((key, i) => key === wanted[i]);
 }
 
-// Text typed on the keyboard goes into the editor's state at once, as the
-// editor's own typing does (one undo step per run of typing), instead of
-// letting the browser insert it and reading it back from the page: the
-// browser's insertion lays the editor out and prepares its paint again to
-// keep the caret in view, which in a long file cost more than all the rest
-// of a keystroke. Input methods and dead keys, which compose their text,
-// take the browser's way.
-function typeIntoState(event, view) {
-  if (event.inputType !== "insertText" || !event.data || !event.cancelable || event.isComposing || view.composing) {
-    return false;
-  }
-  event.preventDefault();
-  const text = event.data;
-  const { from, to } = view.state.selection.main;
-  const typed = () => view.state.update(view.state.replaceSelection(text), { userEvent: "input.type", scrollIntoView: true });
-  if (!view.state.facet(EditorView.inputHandler).some((handler) => handler(view, from, to, text, typed))) view.dispatch(typed());
-  return true;
-}
-
 // An editor in `parent`. `onEdit` is called with the changes of each
 // update of the text made by the user, in the same task; it must be quick,
 // as the keystroke is painted after it.
@@ -206,11 +187,8 @@ export function createEditor(parent, onEdit) {
     // The text is the editor's one stop for Tab; saying so outright
     // lets tools see that its scroller is reached by keyboard.
     EditorView.contentAttributes.of({ tabindex: "0" }),
-    EditorView.domEventHandlers({
-      // A file dropped on the text is opened by the page, not inserted.
-      drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0,
-      beforeinput: typeIntoState,
-    }),
+    // A file dropped on the text is opened by the page, not inserted.
+    EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
     followView,
   ];
   const view = new EditorView({
