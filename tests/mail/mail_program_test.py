@@ -186,6 +186,18 @@ class MailTest(unittest.TestCase):
             self.assertEqual(list(message.iter_parts())[1].get_content(), f.read())
         self.assertIn("Not checked", list(message.iter_parts())[0].get_content())
 
+    def test_unchecked_refuses_a_file_that_is_not_utf8_as_sondrel_n_does(self):
+        with open(os.path.join(self.dir, "raw.txt"), "wb") as f:
+            f.write(b"MPS 2\n\xff\n")
+        run = self.mail("--modem", MODEM, "--unchecked", "--eml", "out", "raw.txt")
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr, "sondrel-mail: raw.txt: stream did not contain valid UTF-8; nothing was sent. "
+                                     "Correct the command file and run again.\n")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "out")))
+        sondrel = subprocess.run([SONDREL, "-n", "raw.txt", "n"], cwd=self.dir, capture_output=True, text=True)
+        self.assertEqual(sondrel.returncode, 1)
+        self.assertIn("stream did not contain valid UTF-8", sondrel.stderr)
+
     def test_sondrel_inspect_reads_an_eml_file(self):
         run = self.mail("--float", "F0123", "--eml", "out", "plan.txt")
         self.assertEqual(run.returncode, 0, run.stderr)
