@@ -8,8 +8,8 @@
 #include "lint.hpp"
 #include "process_file.hpp"
 #include "report_output.hpp"
+#include "text_file.hpp"
 #include "text_output.hpp"
-#include "unicode.hpp"
 
 namespace sondrel::mail {
 namespace {
@@ -53,7 +53,7 @@ std::expected<PackedFile, std::string> pack(std::vector<std::string> commands, b
 std::expected<PackedFile, std::string> pack_command_file(std::string_view file, std::string_view bytes, bool unchecked,
                                                          bool colour) {
   if (unchecked) {
-    if (valid_utf8_length(bytes) != bytes.size()) return std::unexpected("stream did not contain valid UTF-8");
+    if (auto utf8 = require_command_text(bytes); !utf8) return std::unexpected(utf8.error().text());
     return pack(trevane::unchecked_command_lines(bytes), true);
   }
   lint::StringOutput report;
