@@ -1,9 +1,10 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
 // they come, marked as checking when they stay out of date a moment.
-import { enginePort, engineStarted, onEngineWorker } from "./engine-client.js";
+import { enginePort, engineStarted, onEngineWorker, pageEngine } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
+import { diagnosticRanges } from "./diagnostic-ranges.js";
 import { applyDiagnosticsChange } from "./diagnostics-change.js";
 import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
@@ -45,6 +46,10 @@ const page = {
   checkedVersion: -1,
   convertedKey: "",
   lastCheck: {},
+  // Texts of at most this many characters are checked on the page's own
+  // thread as they are typed (see checkHere); the tests change it.
+  checkHereUpTo: 6000,
+  checksHere: 0,
   timings: { scriptStarted: performance.now() },
 };
 window.sondrelPage = page;
@@ -117,6 +122,29 @@ function load(text, format, bytes, fresh = false) {
   markChecking();
 }
 
+// A short text is checked on the page's own thread, with the same engine
+// module the worker runs, right after the key that changed it, so that its
+// problems are shown in the same frame as the key: an answer from the
+// worker, however quick, is handled only after that frame. A check of such
+// a text takes a fraction of a millisecond; longer texts are left to the
+// worker alone, so that typing never waits for a check. The worker still
+// follows every edit, to convert the text once typing pauses, but does not
+// send back a check the page has made.
+function checksHere() {
+  return pageEngine() !== null && editor.doc().length <= page.checkHereUpTo;
+}
+
+function checkHere(version) {
+  // Only the latest text is checked; edits made in one task are checked
+  // once.
+  if (version !== page.version) return;
+  const started = performance.now();
+  const report = pageEngine().lint(page.fileName, textBytes(editor.text(), page.format));
+  const { diagnostics } = report.files[0];
+  page.checksHere += 1;
+  showReport(version, report, mapped(version, diagnosticRanges(editor.doc(), diagnostics)), started);
+}
+
 const editor = createEditor(byId("editor"), (changes) => {
   page.version += 1;
   page.changedAt = performance.now();
@@ -126,8 +154,16 @@ const editor = createEditor(byId("editor"), (changes) => {
   // text.
   page.utf16 = null;
   if (!page.modified) setModified(true);
-  post({ type: "edit", version: page.version, changes: changes.toJSON() });
-  markChecking();
+  const here = checksHere();
+  post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: here });
+  markMessagesChecking(true);
+  if (here) {
+    // After the editor's own update, still before the frame.
+    const version = page.version;
+    queueMicrotask(() => checkHere(version));
+  } else {
+    markProblemsChecking(true);
+  }
 });
 page.editor = editor;
 page.timings.editorReady = performance.now();
@@ -180,9 +216,15 @@ function showChecked({ version, report, change }) {
   if (version < page.checkedVersion) return;
   const { diagnostics, ranges } = received;
   report.files[0].diagnostics = diagnostics;
+  showReport(version, report, mapped(version, ranges), started);
+}
+
+// Shows the check of `version` of the text: its report, and the ranges of
+// its diagnostics in the current text.
+function showReport(version, report, ranges, started) {
   page.checkedVersion = version;
   page.report = report;
-  page.ranges = mapped(version, ranges);
+  page.ranges = ranges;
   editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
   renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
   const current = fresh(version);
