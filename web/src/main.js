@@ -47,7 +47,7 @@ const page = {
   convertedKey: "",
   lastCheck: {},
   // Texts of at most this many characters are checked on the page's own
-  // thread as they are typed (see checkHere); the tests change it.
+  // thread as they are typed (see checkNow); the tests change it.
   checkHereUpTo: 6000,
   checksHere: 0,
   timings: { scriptStarted: performance.now() },
@@ -123,47 +123,47 @@ function load(text, format, bytes, fresh = false) {
 }
 
 // A short text is checked on the page's own thread, with the same engine
-// module the worker runs, right after the key that changed it, so that its
-// problems are shown in the same frame as the key: an answer from the
-// worker, however quick, is handled only after that frame. A check of such
-// a text takes a fraction of a millisecond; longer texts are left to the
-// worker alone, so that typing never waits for a check. The worker still
-// follows every edit, to convert the text once typing pauses, but does not
-// send back a check the page has made.
-function checksHere() {
-  return pageEngine() !== null && editor.doc().length <= page.checkHereUpTo;
-}
+// module the worker runs, as the key that changed it is handled, and its
+// problems are shown in the editor's update for that key: an answer from
+// the worker, however quick, is handled only after the key's frame. A
+// check of such a text takes a fraction of a millisecond; longer texts are
+// left to the worker alone, so that typing never waits for a check. The
+// worker still follows every edit, to convert the text once typing
+// pauses, but does not send back a check the page has made.
+let checkedNow = null;
 
-function checkHere(version) {
-  // Only the latest text is checked; edits made in one task are checked
-  // once.
-  if (version !== page.version) return;
+function checkNow(doc) {
+  checkedNow = null;
+  if (pageEngine() === null || doc.length > page.checkHereUpTo) return null;
   const started = performance.now();
-  const report = pageEngine().lint(page.fileName, textBytes(editor.text(), page.format));
-  const { diagnostics } = report.files[0];
-  page.checksHere += 1;
-  showReport(version, report, mapped(version, diagnosticRanges(editor.doc(), diagnostics)), started);
+  const report = pageEngine().lint(page.fileName, textBytes(doc.toString(), page.format));
+  const list = report.files[0].diagnostics;
+  checkedNow = { report, ranges: diagnosticRanges(doc, list), started };
+  return { list, ranges: checkedNow.ranges };
 }
 
-const editor = createEditor(byId("editor"), (changes) => {
-  page.version += 1;
-  page.changedAt = performance.now();
-  page.changes.push({ version: page.version, changes });
-  page.openedBytes = null;
-  // The conversion is offered for the file as opened, not for an edited
-  // text.
-  page.utf16 = null;
-  if (!page.modified) setModified(true);
-  const here = checksHere();
-  post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: here });
-  markMessagesChecking(true);
-  if (here) {
-    // After the editor's own update, still before the frame.
-    const version = page.version;
-    queueMicrotask(() => checkHere(version));
-  } else {
-    markProblemsChecking(true);
-  }
+const editor = createEditor(byId("editor"), {
+  checkNow,
+  onEdit(changes) {
+    page.version += 1;
+    page.changedAt = performance.now();
+    page.changes.push({ version: page.version, changes });
+    page.openedBytes = null;
+    // The conversion is offered for the file as opened, not for an edited
+    // text.
+    page.utf16 = null;
+    if (!page.modified) setModified(true);
+    post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: checkedNow !== null });
+    markMessagesChecking(true);
+    if (checkedNow) {
+      const { report, ranges, started } = checkedNow;
+      checkedNow = null;
+      page.checksHere += 1;
+      showReport(page.version, report, mapped(page.version, ranges), started, { inEditor: true });
+    } else {
+      markProblemsChecking(true);
+    }
+  },
 });
 page.editor = editor;
 page.timings.editorReady = performance.now();
@@ -220,12 +220,13 @@ function showChecked({ version, report, change }) {
 }
 
 // Shows the check of `version` of the text: its report, and the ranges of
-// its diagnostics in the current text.
-function showReport(version, report, ranges, started) {
+// its diagnostics in the current text; `inEditor` when the editor shows
+// them already.
+function showReport(version, report, ranges, started, { inEditor = false } = {}) {
   page.checkedVersion = version;
   page.report = report;
   page.ranges = ranges;
-  editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
+  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
   renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
   const current = fresh(version);
   markProblemsChecking(!current);
