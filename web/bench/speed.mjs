@@ -25,17 +25,19 @@ const files = writePlans({
 const browser = await launch();
 
 // 1. Fresh tabs: from the start of navigation to the editor built (it takes
-// keys from then on) and to the first diagnostics shown, on the page's own
+// keys from then on), to the first diagnostics shown, and to the page's
+// second script's search and key bindings added, on the page's own
 // clock. A fresh tab is opened as a user opens one: a new tab of the
 // running browser. The browser tests' tabs (a profile of their own each,
 // every request intercepted by the driver) are timed too, shown apart.
 async function freshTabs(open) {
-  const times = { editor: [], diagnostics: [] };
+  const times = { editor: [], diagnostics: [], late: [] };
   for (let i = 0; i < runs; ++i) {
     const tab = await open(browser);
-    const { editorReady, ready } = await tab.evaluate(() => window.sondrelPage.timings);
+    const { editorReady, ready, lateLoaded } = await tab.evaluate(() => window.sondrelPage.timings);
     times.editor.push(editorReady);
     times.diagnostics.push(ready);
+    times.late.push(lateLoaded);
     await tab.close();
   }
   return times;
@@ -126,6 +128,7 @@ await browser.close();
 
 console.log(`fresh tab to editor usable (median of ${runs}): ${ms(median(fresh.editor))}  ${list(fresh.editor)}`);
 console.log(`fresh tab to first diagnostics (median of ${runs}): ${ms(median(fresh.diagnostics))}  ${list(fresh.diagnostics)}`);
+console.log(`fresh tab to search and every key binding (median of ${runs}): ${ms(median(fresh.late))}  ${list(fresh.late)}`);
 console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to editor usable: ${ms(median(freshAsTests.editor))}  ${list(freshAsTests.editor)}`);
 console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to first diagnostics: ${ms(median(freshAsTests.diagnostics))}  ${list(freshAsTests.diagnostics)}`);
 console.log(`reload to first diagnostics (median of ${runs}): ${ms(median(reload))}  ${list(reload)}`);
