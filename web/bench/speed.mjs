@@ -1,10 +1,12 @@
 // Measures the page in headless Chromium: how soon a fresh tab has a usable
-// editor and its first diagnostics; how soon the diagnostics follow a
-// keystroke in a 300-line file; how soon a keystroke is painted in a
-// 200,000-line file while the engine works; and how long a 20,000-line
-// file takes to check, against sondrel-lint on the same file.
+// editor and its first diagnostics, beside how soon a fresh tab runs the
+// script of a page with nothing but a text box (the floor); how soon the
+// diagnostics follow a keystroke in a 300-line file; how soon a keystroke
+// is painted in a 200,000-line file while the engine works; and how long a
+// 20,000-line file takes to check, against sondrel-lint on the same file.
 // Usage (from web/): node bench/speed.mjs [RUNS]
 import { spawnSync } from "node:child_process";
+import { pathToFileURL } from "node:url";
 import { hasLint, launch, lintPath, loadPage, openFile, openPage, openUserTab, toEndOfText } from "../test/harness.mjs";
 import { planText, writePlans } from "../test/plans.mjs";
 
@@ -17,6 +19,11 @@ const median = (values) => {
 const ms = (value) => `${value.toFixed(1)} ms`;
 const list = (values) => `[${values.map((v) => v.toFixed(0)).join(" ")}]`;
 const files = writePlans({
+  // The floor: a page with nothing but a text box and a deferred script
+  // that gives it focus, opened the same way.
+  "floor.html": '<!doctype html><html lang="en"><head><meta charset="utf-8"><title>floor</title>' +
+    '<script src="floor.js" defer></script></head><body><textarea id="text"></textarea></body></html>\n',
+  "floor.js": 'document.getElementById("text").focus();\nwindow.floorReady = performance.now();\n',
   "plan_300.txt": planText(300),
   "plan_20000.txt": planText(20000),
   "plan_200000.txt": planText(200000),
@@ -41,6 +48,14 @@ async function freshTabs(open) {
     await tab.close();
   }
   return times;
+}
+const floor = [];
+for (let i = 0; i < runs; ++i) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 1280, height: 1000 });
+  await tab.goto(pathToFileURL(files["floor.html"]).href);
+  floor.push(await tab.evaluate(() => window.floorReady));
+  await tab.close();
 }
 const fresh = await freshTabs(openUserTab);
 const freshAsTests = await freshTabs(openPage);
@@ -126,6 +141,7 @@ const hugeCheck = await tab.evaluate(async () => {
 });
 await browser.close();
 
+console.log(`floor: fresh tab of a page with a text box and a deferred script, to the script run (median of ${runs}): ${ms(median(floor))}  ${list(floor)}`);
 console.log(`fresh tab to editor usable (median of ${runs}): ${ms(median(fresh.editor))}  ${list(fresh.editor)}`);
 console.log(`fresh tab to first diagnostics (median of ${runs}): ${ms(median(fresh.diagnostics))}  ${list(fresh.diagnostics)}`);
 console.log(`fresh tab to search and every key binding (median of ${runs}): ${ms(median(fresh.late))}  ${list(fresh.late)}`);
