@@ -81,10 +81,13 @@ const sharedWithFirst = {
   name: "shared-with-first",
   setup(build) {
     build.onResolve({ filter: /^@codemirror\/(state|view)$/ }, (args) => ({ path: args.path, namespace: "shared" }));
-    build.onLoad({ filter: /.*/, namespace: "shared" }, (args) => ({
-      contents: `module.exports = globalThis.sondrelEditorShared.${args.path.split("/")[1]};`,
-      loader: "js",
-    }));
+    // Each export taken once, when the script runs, so that the second
+    // script's code reaches them as plainly as the first's does.
+    build.onLoad({ filter: /.*/, namespace: "shared" }, async (args) => {
+      const names = Object.keys(await import(args.path));
+      const shared = `globalThis.sondrelEditorShared.${args.path.split("/")[1]}`;
+      return { contents: names.map((name) => `export const ${name} = ${shared}.${name};`).join("\n"), loader: "js" };
+    });
   },
 };
 await esbuild.build({
