@@ -123,9 +123,15 @@ class DiagnosticsWindow {
   // the same diagnostics again would redraw their underlines and margin
   // marks.
   show(view) {
-    const { doc } = view.state;
-    const first = doc.lineAt(view.viewport.from).number;
-    const last = doc.lineAt(view.viewport.to).number;
+    const spec = this.showIn(view.state, view.viewport);
+    return spec && view.state.update(spec);
+  }
+
+  // The same for `state` with `viewport` in view, as a transaction spec.
+  showIn(state, viewport) {
+    const { doc } = state;
+    const first = doc.lineAt(viewport.from).number;
+    const last = doc.lineAt(viewport.to).number;
     const from = doc.line(Math.max(1, first - LINES_AROUND_VIEW)).from;
     const to = doc.line(Math.min(doc.lines, last + LINES_AROUND_VIEW)).to;
     this.window = { from, to };
@@ -134,7 +140,7 @@ class DiagnosticsWindow {
     for (let i = 0; i < ranges.length; ++i) {
       if (ranges[i][1] >= from && ranges[i][0] <= to) shown.push(toShown(this.diagnostics[i], ranges[i]));
     }
-    return showing(view.state, shown) ? null : setDiagnostics(view.state, shown);
+    return showing(state, shown) ? null : setDiagnostics(state, shown);
   }
 }
 
@@ -153,8 +159,11 @@ function showing(state, list) {
 
 // An editor in `parent`. `onEdit` is called with the changes of each
 // update of the text made by the user, in the same task; it must be quick,
-// as the keystroke is painted after it.
-export function createEditor(parent, onEdit) {
+// as the keystroke is painted after it. Before the editor shows such an
+// update, `checkNow` is called with the new text: it may return the
+// diagnostics of that text ({ list, ranges }, as `showDiagnostics` takes
+// them), which are then shown in the same update as the edit, or null.
+export function createEditor(parent, { onEdit, checkNow = () => null }) {
   const diagnostics = new DiagnosticsWindow();
   // The second script's extensions, none until they come.
   let late = [];
@@ -171,7 +180,6 @@ export function createEditor(parent, onEdit) {
   };
   const followView = ViewPlugin.define(() => ({
     update(update) {
-      if (update.docChanged) diagnostics.followEdit(update.changes);
       if ((update.docChanged || update.viewportChanged) && diagnostics.window && !diagnostics.covers(update.view)) refreshLater();
     },
   }));
@@ -213,8 +221,22 @@ export function createEditor(parent, onEdit) {
     state: EditorState.create({ doc: "", extensions: extensions() }),
     dispatchTransactions(transactions, editorView) {
       const changes = transactions.filter((t) => t.docChanged).map((t) => t.changes);
-      editorView.update(transactions);
-      if (changes.length > 0) onEdit(changes.reduce((all, c) => all.compose(c)));
+      if (changes.length === 0) {
+        editorView.update(transactions);
+        return;
+      }
+      const all = changes.reduce((a, c) => a.compose(c));
+      diagnostics.followEdit(all);
+      const state = transactions.at(-1).state;
+      const checked = checkNow(state.doc);
+      let shown = null;
+      if (checked) {
+        diagnostics.set(checked.list, checked.ranges);
+        const { from, to } = editorView.viewport;
+        shown = diagnostics.showIn(state, { from: all.mapPos(from, -1), to: all.mapPos(to, 1) });
+      }
+      editorView.update(shown ? [...transactions, state.update(shown)] : transactions);
+      onEdit(all);
     },
   });
   return {

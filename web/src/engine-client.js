@@ -13,3 +13,6 @@ export function onEngineWorker(listener) {
 }
 
 export const engineStarted = () => hub.worker !== null;
+
+// The engine on the page's own thread, or null until it is made.
+export const pageEngine = () => hub.engine;

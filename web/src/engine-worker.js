@@ -24,6 +24,9 @@ const state = {
   // so that bytes that are not UTF-8 reach it unchanged.
   bytes: new Uint8Array(0),
   displayName: "commands.txt",
+  // Whether the page checks the latest text itself: the worker then checks
+  // it only for the conversion, and sends the page no diagnostics.
+  checkedOnPage: false,
   settings: { id: 0, outputName: "commands.txt", unchecked: false },
 };
 let named = -1;
@@ -45,13 +48,14 @@ function currentBytes() {
 
 const handlers = {
   open({ version, text, bytes, format, displayName }) {
-    Object.assign(state, { version, doc: Text.of(text.split("\n")), bytes, format, displayName });
+    Object.assign(state, { version, doc: Text.of(text.split("\n")), bytes, format, displayName, checkedOnPage: false });
     // An opened file is converted at once.
     editedAt = -Infinity;
   },
-  edit({ version, changes }) {
+  edit({ version, changes, checkedOnPage }) {
     state.doc = ChangeSet.fromJSON(changes).apply(state.doc);
     state.version = version;
+    state.checkedOnPage = checkedOnPage;
     state.bytes = null;
     editedAt = performance.now();
   },
@@ -76,7 +80,6 @@ function step() {
   if (checked.version !== state.version) {
     const bytes = currentBytes();
     const report = engine.lint(state.displayName, bytes);
-    const ranges = diagnosticRanges(state.doc, report.files[0].diagnostics);
     // The report goes without its diagnostics, sent as what changed, and
     // without its batching plan, which goes with the conversion that
     // shows it: most checks while one types are followed by another,
@@ -84,6 +87,9 @@ function step() {
     // problems.
     const { plan, diagnostics, ...file } = report.files[0];
     checked = { version: state.version, bytes, plan };
+    // What was last sent stays what the page holds from the worker.
+    if (state.checkedOnPage) return true;
+    const ranges = diagnosticRanges(state.doc, diagnostics);
     const now = { diagnostics, ranges, lines: state.doc.lines, length: state.doc.length };
     const change = diagnosticsChange(sent, now);
     sent = now;

@@ -1,9 +1,10 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
 // they come, marked as checking when they stay out of date a moment.
-import { enginePort, engineStarted, onEngineWorker } from "./engine-client.js";
+import { enginePort, engineStarted, onEngineWorker, pageEngine } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
+import { diagnosticRanges } from "./diagnostic-ranges.js";
 import { applyDiagnosticsChange } from "./diagnostics-change.js";
 import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
@@ -49,6 +50,10 @@ const page = {
   checkedVersion: -1,
   convertedKey: "",
   lastCheck: {},
+  // Texts of at most this many characters are checked on the page's own
+  // thread as they are typed (see checkNow); the tests change it.
+  checkHereUpTo: 6000,
+  checksHere: 0,
   timings: { scriptStarted: performance.now() },
 };
 window.sondrelPage = page;
@@ -121,17 +126,48 @@ function load(text, format, bytes, fresh = false) {
   markChecking();
 }
 
-const editor = createEditor(byId("editor"), (changes) => {
-  page.version += 1;
-  page.changedAt = performance.now();
-  page.changes.push({ version: page.version, changes });
-  page.openedBytes = null;
-  // The conversion is offered for the file as opened, not for an edited
-  // text.
-  page.utf16 = null;
-  if (!page.modified) setModified(true);
-  post({ type: "edit", version: page.version, changes: changes.toJSON() });
-  markChecking();
+// A short text is checked on the page's own thread, with the same engine
+// module the worker runs, as the key that changed it is handled, and its
+// problems are shown in the editor's update for that key: an answer from
+// the worker, however quick, is handled only after the key's frame. A
+// check of such a text takes a fraction of a millisecond; longer texts are
+// left to the worker alone, so that typing never waits for a check. The
+// worker still follows every edit, to convert the text once typing
+// pauses, but does not send back a check the page has made.
+let checkedNow = null;
+
+function checkNow(doc) {
+  checkedNow = null;
+  if (pageEngine() === null || doc.length > page.checkHereUpTo) return null;
+  const started = performance.now();
+  const report = pageEngine().lint(page.fileName, textBytes(doc.toString(), page.format));
+  const list = report.files[0].diagnostics;
+  checkedNow = { report, ranges: diagnosticRanges(doc, list), started };
+  return { list, ranges: checkedNow.ranges };
+}
+
+const editor = createEditor(byId("editor"), {
+  checkNow,
+  onEdit(changes) {
+    page.version += 1;
+    page.changedAt = performance.now();
+    page.changes.push({ version: page.version, changes });
+    page.openedBytes = null;
+    // The conversion is offered for the file as opened, not for an edited
+    // text.
+    page.utf16 = null;
+    if (!page.modified) setModified(true);
+    post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: checkedNow !== null });
+    markMessagesChecking(true);
+    if (checkedNow) {
+      const { report, ranges, started } = checkedNow;
+      checkedNow = null;
+      page.checksHere += 1;
+      showReport(page.version, report, mapped(page.version, ranges), started, { inEditor: true });
+    } else {
+      markProblemsChecking(true);
+    }
+  },
 });
 page.editor = editor;
 page.timings.editorReady = performance.now();
@@ -195,10 +231,17 @@ function showChecked({ version, report, change }) {
   if (version < page.checkedVersion) return;
   const { diagnostics, ranges } = received;
   report.files[0].diagnostics = diagnostics;
+  showReport(version, report, mapped(version, ranges), started);
+}
+
+// Shows the check of `version` of the text: its report, and the ranges of
+// its diagnostics in the current text; `inEditor` when the editor shows
+// them already.
+function showReport(version, report, ranges, started, { inEditor = false } = {}) {
   page.checkedVersion = version;
   page.report = report;
-  page.ranges = mapped(version, ranges);
-  editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
+  page.ranges = ranges;
+  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
   renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
   const current = fresh(version);
   markProblemsChecking(!current);

@@ -100,9 +100,11 @@ export function renderDiagnostics(list, summary, report, goTo) {
   updateList(list, items);
 }
 
-function downloadButton(file, save) {
-  const button = element("button", { type: "button", className: "download" }, `Download ${file.name}`);
-  button.addEventListener("click", () => save(file));
+// The button saves the file offered at `index` when it is clicked: a row
+// may stay through later conversions that change the file's bytes.
+function downloadButton(table, index, name) {
+  const button = element("button", { type: "button", className: "download" }, `Download ${name}`);
+  button.addEventListener("click", () => table.shown.save(table.shown.offered[index]));
   return button;
 }
 
@@ -124,36 +126,56 @@ function filesNote(run, unchecked, refusal) {
 // succeeded and the output name is one a browser keeps (`refusal` says
 // why not otherwise). Returns the files offered.
 // The table, like the problems list, shows the first hundred rows at
-// first, so that a long file's results are quick to show.
+// first, so that a long file's results are quick to show. A row that
+// shows what it showed before stays as it is: most conversions while one
+// edits change a few messages.
 export function renderMessages(table, note, plan, run, { unchecked, refusal, save }) {
   const offered = run.status === 0 && !refusal ? run.files : [];
   const count = Math.max(plan ? plan.length : 0, run.files.length);
+  const body = table.tBodies[0];
   const row = (i) => {
     const entry = plan?.[i];
     const file = offered[i];
     const bytes = run.files[i] ? run.files[i].bytes.length : entry?.bytes;
-    return element(
-      "tr",
-      {},
-      element("td", {}, `${i}`),
-      element("td", {}, entry ? lineRanges(entry.lines) : "\u2014"),
-      element("td", {}, `${bytes} of ${MESSAGE_CAPACITY}`),
-      element("td", {}, file ? downloadButton(file, save) : "no file"),
-    );
+    const lines = entry ? lineRanges(entry.lines) : "\u2014";
+    return {
+      key: `${i} ${lines} ${bytes} ${file ? `file ${file.name}` : "no file"}`,
+      make: () => element(
+        "tr",
+        {},
+        element("td", {}, `${i}`),
+        element("td", {}, lines),
+        element("td", {}, `${bytes} of ${MESSAGE_CAPACITY}`),
+        element("td", {}, file ? downloadButton(table, i, file.name) : "no file"),
+      ),
+    };
   };
+  const made = ({ key, make }) => {
+    const tr = make();
+    tr.dataset.key = key;
+    return tr;
+  };
+  // What the rows show now, for the buttons, which may outlive the run
+  // they were made for.
+  table.shown = { offered, save, row, count };
   const rows = [];
   for (let i = 0; i < Math.min(count, LISTED_AT_FIRST); ++i) rows.push(row(i));
   if (count > LISTED_AT_FIRST) {
-    const more = element("button", { type: "button", className: "more" },
-                         `Show the other ${count - LISTED_AT_FIRST} messages`);
-    more.addEventListener("click", () => {
-      const rest = [];
-      for (let i = LISTED_AT_FIRST; i < count; ++i) rest.push(row(i));
-      more.closest("tr").replaceWith(...rest);
+    rows.push({
+      key: `more ${count - LISTED_AT_FIRST}`,
+      make: () => {
+        const more = element("button", { type: "button", className: "more" },
+                             `Show the other ${count - LISTED_AT_FIRST} messages`);
+        more.addEventListener("click", () => {
+          const rest = [];
+          for (let i = LISTED_AT_FIRST; i < table.shown.count; ++i) rest.push(made(table.shown.row(i)));
+          more.closest("tr").replaceWith(...rest);
+        });
+        return element("tr", { className: "more-row" }, element("td", { colSpan: 4 }, more));
+      },
     });
-    rows.push(element("tr", { className: "more-row" }, element("td", { colSpan: 4 }, more)));
   }
-  table.tBodies[0].replaceChildren(...rows);
+  updateList(body, rows);
   table.hidden = rows.length === 0;
   note.textContent = filesNote(run, unchecked, refusal);
   return offered;

@@ -1,7 +1,8 @@
 // Edits typed in the page: the engine's worker keeps its own copy of the
 // text and follows the edits, and the page carries its diagnostics through
-// the changes it gets; after every edit, the results shown must equal a
-// full check of the text as it now stands.
+// the changes it gets; a short text is checked on the page itself instead.
+// After every edit, the results shown must equal a full check of the text
+// as it now stands, whichever checked it.
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { after, before, test } from "node:test";
@@ -74,38 +75,63 @@ const edits = [
   }],
 ];
 
-test("after each edit, the problems and their places equal a full check of the text", async () => {
-  assert.ok(hasLint, "sondrel-lint is needed for the full check");
-  await withPage(browser, {}, async (tab) => {
-    const file = writePlans({ "edited.txt": `${plan.join("\n")}\n` })["edited.txt"];
-    await openFile(tab, file);
-    let previous = await tab.evaluate(() => window.sondrelPage.editor.text());
-    for (const [name, edit] of edits) {
-      await andSettled(tab, () => edit(tab));
-      const text = await tab.evaluate(() => window.sondrelPage.editor.text());
-      assert.notEqual(text, previous, `${name}: the text did not change`);
-      previous = text;
-      writeFileSync(file, text);
-      const { report } = await pageResults(tab);
-      assert.deepEqual(report, runLint(file), name);
-      // Each problem's underline covers the characters its columns name.
-      const lines = text.split("\n");
-      const underlined = await tab.evaluate(() => {
-        const { editor, ranges } = window.sondrelPage;
-        return ranges.map(([from, to]) => editor.doc().sliceString(from, to));
-      });
-      assert.deepEqual(underlined, report.files[0].diagnostics.map((d) => [...lines[d.line - 1]].slice(d.column - 1, d.end_column - 1).join("")), name);
-      // And the editor underlines those, and only those (a short text is
-      // shown whole).
-      const { shown, expected } = await tab.evaluate(() => {
-        const { editor, ranges, report } = window.sondrelPage;
-        const byPlace = (a, b) => a.from - b.from || a.to - b.to || a.message.localeCompare(b.message);
-        return {
-          shown: editor.shownDiagnostics().sort(byPlace),
-          expected: report.files[0].diagnostics.map(({ severity, message }, i) => ({ from: ranges[i][0], to: ranges[i][1], severity, message })).sort(byPlace),
-        };
-      });
-      assert.deepEqual(shown, expected, name);
-    }
+// Where the edited text is checked: the page checks texts of at most
+// `checkHereUpTo` characters itself. With the limit at the opened text's
+// length, edits that lengthen it are checked by the worker and those that
+// shorten it by the page, so the two take turns on the same text.
+const roads = [
+  ["by the worker", () => 0],
+  ["on the page", () => 1e9],
+  ["by either, as the text's length crosses the limit", (opened) => opened.length],
+];
+
+for (const [road, limit] of roads) {
+  test(`checked ${road}: after each edit, the problems and their places equal a full check of the text`, async () => {
+    assert.ok(hasLint, "sondrel-lint is needed for the full check");
+    await withPage(browser, {}, async (tab) => {
+      const opened = `${plan.join("\n")}\n`;
+      const file = writePlans({ "edited.txt": opened })["edited.txt"];
+      await openFile(tab, file);
+      await tab.waitForFunction(() => globalThis.sondrelEngine.engine !== null);
+      const checkedBefore = await tab.evaluate((upTo) => {
+        window.sondrelPage.checkHereUpTo = upTo;
+        return { here: window.sondrelPage.checksHere, all: window.sondrelPage.checks };
+      }, limit(opened));
+      let previous = opened;
+      for (const [name, edit] of edits) {
+        await andSettled(tab, () => edit(tab));
+        const text = await tab.evaluate(() => window.sondrelPage.editor.text());
+        assert.notEqual(text, previous, `${name}: the text did not change`);
+        previous = text;
+        writeFileSync(file, text);
+        const { report } = await pageResults(tab);
+        assert.deepEqual(report, runLint(file), name);
+        // Each problem's underline covers the characters its columns name.
+        const lines = text.split("\n");
+        const underlined = await tab.evaluate(() => {
+          const { editor, ranges } = window.sondrelPage;
+          return ranges.map(([from, to]) => editor.doc().sliceString(from, to));
+        });
+        assert.deepEqual(underlined, report.files[0].diagnostics.map((d) => [...lines[d.line - 1]].slice(d.column - 1, d.end_column - 1).join("")), name);
+        // And the editor underlines those, and only those (a short text is
+        // shown whole).
+        const { shown, expected } = await tab.evaluate(() => {
+          const { editor, ranges, report } = window.sondrelPage;
+          const byPlace = (a, b) => a.from - b.from || a.to - b.to || a.message.localeCompare(b.message);
+          return {
+            shown: editor.shownDiagnostics().sort(byPlace),
+            expected: report.files[0].diagnostics.map(({ severity, message }, i) => ({ from: ranges[i][0], to: ranges[i][1], severity, message })).sort(byPlace),
+          };
+        });
+        assert.deepEqual(shown, expected, name);
+      }
+      // The road taken was the one named.
+      const checked = await tab.evaluate(() => ({ here: window.sondrelPage.checksHere, all: window.sondrelPage.checks }));
+      const [here, byWorker] = [checked.here - checkedBefore.here, checked.all - checked.here - (checkedBefore.all - checkedBefore.here)];
+      if (road === roads[0][0]) assert.equal(here, 0);
+      else if (road === roads[1][0]) assert.equal(byWorker, 0);
+      assert.ok(road === roads[0][0] || here > 0, "no check was made on the page");
+      assert.ok(road === roads[1][0] || byWorker > 0, "no check was made by the worker");
+    });
   });
-});
+}

@@ -283,6 +283,32 @@ print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.
     });
   });
 
+  test("a conversion keeps the rows that show the same message, and a kept row saves its new file", async () => {
+    await withPage(browser, {}, async (tab) => {
+      await openFile(tab, plan);
+      await setOutputName(tab, "long plan");
+      // A value changed for another of the same length: the message that
+      // holds it keeps its lines and size, but not its bytes.
+      const text = await editorText(tab);
+      const at = text.indexOf("\nMIS 1 ", text.length / 2) + "\nMIS 1 ".length;
+      const digit = text.indexOf("\n", at) - 1;
+      const changed = String((Number(text[digit]) + 1) % 10);
+      const edited = writePlans({ "plan.txt": text.slice(0, digit) + changed + text.slice(digit + 1) })["plan.txt"];
+      const after = runSondrel(edited, "long plan");
+      const differs = [...after.files.keys()].filter((name) => !after.files.get(name).equals(expected.files.get(name)));
+      assert.equal(differs.length, 1, differs.join(", "));
+      const index = Number(differs[0].split(".").at(-2));
+      await tab.evaluate(() => document.querySelectorAll("#messages tbody tr").forEach((row) => (row.kept = true)));
+      await andSettled(tab, () => tab.evaluate((from, insert) => window.sondrelPage.editor.view.dispatch({ changes: { from, to: from + 1, insert } }), digit, changed));
+      const rows = await tab.$$eval("#messages tbody tr", (rows) => rows.map((row) => row.kept === true));
+      assert.deepEqual(rows, rows.map(() => true));
+      clearDownloads(tab);
+      await tab.click(`#messages tbody tr:nth-child(${index + 1}) button.download`);
+      const saved = await waitForDownloads(tab, 1);
+      assert.ok(saved.get(differs[0]).equals(after.files.get(differs[0])));
+    });
+  });
+
   test("a long run shows its first hundred messages and the ends of what sondrel prints; the rest on request", async () => {
     await withPage(browser, {}, async (tab) => {
       const long = writePlans({ "long.txt": planText(3200) })["long.txt"];
