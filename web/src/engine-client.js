@@ -16,3 +16,10 @@ export const engineStarted = () => hub.worker !== null;
 
 // The engine on the page's own thread, or null until it is made.
 export const pageEngine = () => hub.engine;
+
+// Calls `listener` with the engine on the page's own thread, now or once it
+// is made; never if it cannot be made.
+export function onPageEngine(listener) {
+  if (hub.engine) listener(hub.engine);
+  else hub.engineWaiting.push(listener);
+}

@@ -3,9 +3,9 @@
 // the first to run makes the channel the page talks to the engine over.
 // The page posts to its end at once; the messages wait in the other end,
 // and travel with it to the worker when the engine's script starts it.
-// `engine` is the same engine made on the page's own thread too, once the
-// page is idle, for checking short texts at once (see main.js).
+// `engine` is the same engine made on the page's own thread too, for
+// checking short texts at once (see main.js).
 export function engineHub() {
-  globalThis.sondrelEngine ??= { channel: new MessageChannel(), worker: null, waiting: [], engine: null };
+  globalThis.sondrelEngine ??= { channel: new MessageChannel(), worker: null, waiting: [], engine: null, engineWaiting: [] };
   return globalThis.sondrelEngine;
 }

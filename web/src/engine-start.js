@@ -5,9 +5,9 @@
 // file, so the worker starts from a blob of its code. The module's bytes
 // are carried here, not in the worker's code: compiling them starts at
 // once, off the page's thread, while the worker is still starting, and
-// the worker is handed the compiled module. Once the page is idle, the
-// same module is made into an engine on the page's thread too, which the
-// page uses to check short texts without waiting for the worker.
+// the worker is handed the compiled module. The same module is made into
+// an engine on the page's thread too, which the page uses to check short
+// texts without waiting for the worker.
 import workerCode from "sondrel-engine-worker";
 import wasmBytes from "sondrel-engine.wasm";
 import { Engine } from "./engine.js";
@@ -24,10 +24,14 @@ for (const listener of hub.waiting.splice(0)) listener(worker);
 WebAssembly.compile(wasmBytes).then(
   (module) => {
     worker.postMessage({ module });
-    // The page works without it, with the worker alone.
-    const makeHere = () => Engine.load(module).then((engine) => (hub.engine = engine), () => {});
-    if (globalThis.requestIdleCallback) requestIdleCallback(makeHere, { timeout: 1000 });
-    else setTimeout(makeHere, 0);
+    // Made at once: making an engine of a compiled module takes the
+    // page's thread about a millisecond, and a fresh page's first check is
+    // then shown without waiting for the worker to start. The page works
+    // without it, with the worker alone.
+    Engine.load(module).then((engine) => {
+      hub.engine = engine;
+      for (const listener of hub.engineWaiting.splice(0)) listener(engine);
+    }, () => {});
   },
   (error) => worker.postMessage({ failure: String(error) }),
 );

@@ -1,7 +1,7 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
 // they come, marked as checking when they stay out of date a moment.
-import { enginePort, engineStarted, onEngineWorker, pageEngine } from "./engine-client.js";
+import { enginePort, engineStarted, onEngineWorker, onPageEngine, pageEngine } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
@@ -369,4 +369,16 @@ window.addEventListener("beforeunload", (event) => {
 });
 
 load("", page.format, page.openedBytes, true);
+// The first check of a short text is made here as soon as the engine on
+// the page's thread is, rather than once the worker has started, which in
+// a fresh tab takes far longer. The worker's own check of the same text
+// follows and shows the same.
+onPageEngine((engine) => {
+  const doc = editor.doc();
+  if (page.checkedVersion >= page.version || doc.length > page.checkHereUpTo) return;
+  const started = performance.now();
+  const report = engine.lint(page.fileName, currentBytes());
+  page.checksHere += 1;
+  showReport(page.version, report, diagnosticRanges(doc, report.files[0].diagnostics), started);
+});
 sendSettings();

@@ -79,6 +79,32 @@ test("when the engine's script does not run, the page says so", async () => {
   });
 });
 
+test("a short text is checked before the engine's worker has started", async () => {
+  const tab = await browser.newPage();
+  const errors = [];
+  tab.on("pageerror", (error) => errors.push(error.message));
+  try {
+    // A worker that never starts: it takes messages and answers none.
+    await tab.evaluateOnNewDocument(() => {
+      window.Worker = class {
+        postMessage() {}
+        addEventListener() {}
+      };
+    });
+    await tab.goto(pathToFileURL(pagePath).href);
+    await tab.waitForFunction(() => window.sondrelPage?.timings.ready !== undefined, { timeout: 20000 });
+    assert.equal(await tab.$eval("#status", (s) => s.textContent), "Ready. Type commands, or open a command file.");
+    await tab.click(".cm-content");
+    await tab.keyboard.type("MIS 1 500\nXYZ 7");
+    await tab.waitForFunction(() => window.sondrelPage.checkedVersion === window.sondrelPage.version);
+    assert.deepEqual(await tab.evaluate(() => window.sondrelPage.report.files[0].diagnostics.map((d) => [d.line, d.severity])),
+      [[2, "error"]]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await tab.close();
+  }
+});
+
 // Presses a key with modifiers held, "Control+Shift+k" for example.
 async function press(tab, keys) {
   const parts = keys.split("+");
