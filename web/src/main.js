@@ -10,6 +10,7 @@ import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
 import { fileNoticeText } from "./file-notice.js";
 import { outputNameRefusal } from "./file-names.js";
+import { unpackFiles } from "./packed-files.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
 
@@ -242,9 +243,10 @@ function showReport(version, report, ranges, started, { inEditor = false } = {})
   settle();
 }
 
-function showConverted({ version, settingsId, run, plan }) {
+function showConverted({ version, settingsId, run: ran, files, plan }) {
   if (!fresh(version) || settingsId !== page.settings.id) return;
   const started = performance.now();
+  const run = { ...ran, files: unpackFiles(files) };
   // The report shown is this version's: it lacks only its batching plan.
   page.report.files[0].plan = plan;
   page.run = run;
