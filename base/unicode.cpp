@@ -11,22 +11,26 @@ namespace {
 // Length of the well-formed sequence starting at `at`, or 0. The ranges of
 // the second byte exclude overlong forms, surrogates and code points above
 // U+10FFFF.
+// (Plain functions of values: this runs for every character that is not
+// ASCII, and under AddressSanitizer a lambda holding references to the
+// arguments gives each call a stack frame of its own.)
+bool in_range(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
+
+bool is_continuation(unsigned char byte) { return in_range(byte, 0x80, 0xBF); }
+
 std::size_t sequence_length(const unsigned char* at, std::size_t left) {
   const unsigned char lead = at[0];
   if (lead < 0x80) return 1;
-  auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-    return i < left && at[i] >= low && at[i] <= high;
-  };
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
+  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && is_continuation(at[1]) ? 2 : 0;
   if (lead >= 0xE0 && lead <= 0xEF) {
     const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
     const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    return left >= 3 && in_range(at[1], low, high) && is_continuation(at[2]) ? 3 : 0;
   }
   if (lead >= 0xF0 && lead <= 0xF4) {
     const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
     const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    return left >= 4 && in_range(at[1], low, high) && is_continuation(at[2]) && is_continuation(at[3]) ? 4 : 0;
   }
   return 0;
 }

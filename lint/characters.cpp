@@ -133,7 +133,7 @@ void append_visible_text(std::string& out, std::string_view line) {
       out.append(line.substr(begin, at - begin));
       continue;
     }
-    if (valid_utf8_length(line.substr(at, 4)) == 0) {
+    if (utf8_character_length(line.substr(at)) == 0) {
       out += "\xEF\xBF\xBD";  // a byte that breaks UTF-8, in the line of a not-utf8 diagnostic
       ++at;
       continue;

@@ -1,6 +1,8 @@
 #include "json_output.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "byte_escape.hpp"
 #include "catalogue.hpp"
@@ -27,6 +29,28 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
   for (unsigned c = 0x20; c < plain.size(); ++c) plain[c] = c != 0x7F && c != '"' && c != '\\' && c != 0xC2;
   return plain;
 }();
+
+// Whether the eight bytes of `word` all stand for themselves and are
+// ASCII: decided for eight at a time with one comparison, where a look per
+// byte would cost one (and under the fuzzers, a recorded comparison) each.
+// A byte is flagged by the high bit of its lane: non-ASCII; below 0x20 (no
+// high bit after adding 0x60); DEL (high bit after adding 1); or equal to
+// '"' or '\\' (a zero lane after the XOR). Each sum stays within its lane
+// once no byte has its high bit set, and a word with one is flagged anyway.
+bool stands_for_itself(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = kOnes * 0x80u;
+  const auto zero_lanes = [](std::uint64_t w) { return (w - kOnes) & ~w; };
+  const std::uint64_t flagged = word | ~(word + kOnes * 0x60u) | (word + kOnes) | zero_lanes(word ^ (kOnes * '"')) |
+                                zero_lanes(word ^ (kOnes * '\\'));
+  return (flagged & kHigh) == 0;
+}
+
+std::uint64_t word_at(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return word;
+}
 
 void append_escaped_ascii(std::string& out, unsigned char c) {
   if (const std::string_view named = named_escape(c); !named.empty()) {
@@ -85,22 +109,30 @@ void append_json_string(std::string& out, std::string_view text) {
   while (!text.empty()) {
     const std::size_t valid = valid_utf8_length(text);
     const std::string_view run = text.substr(0, valid);
-    // Bytes that stand for themselves go in whole stretches: this runs for
-    // every message.
+    // Bytes that stand for themselves go in whole stretches, found eight
+    // at a time where they are ASCII: this runs for every message.
     std::size_t plain_from = 0;
-    for (std::size_t i = 0; i < run.size(); ++i) {
+    std::size_t i = 0;
+    while (i < run.size()) {
+      if (run.size() - i >= sizeof(std::uint64_t) && stands_for_itself(word_at(run, i))) {
+        i += sizeof(std::uint64_t);
+        continue;
+      }
       const auto c = static_cast<unsigned char>(run[i]);
-      if (kPlainBytes[c]) continue;
       const bool c1 = c == 0xC2 && static_cast<unsigned char>(run[i + 1]) < 0xA0;
-      if (c == 0xC2 && !c1) continue;
+      if (kPlainBytes[c] || (c == 0xC2 && !c1)) {
+        ++i;
+        continue;
+      }
       out.append(run.substr(plain_from, i - plain_from));
       if (c1) {
         append_unicode_escape(out, static_cast<unsigned char>(run[i + 1]));  // a C1 control
-        ++i;
+        i += 2;
       } else {
         append_escaped_ascii(out, c);
+        ++i;
       }
-      plain_from = i + 1;
+      plain_from = i;
     }
     out.append(run.substr(plain_from));
     text.remove_prefix(valid);
@@ -122,6 +154,18 @@ JsonReport::JsonReport(ReportOutput& out) : out_(out) {
   // Room for a usual diagnostic from the start, so that the buffer is not
   // grown step by step for the first ones.
   buffer_.reserve(512);
+  append_json_string(command_json_, command_);  // the empty command, kept at first
+}
+
+void JsonReport::append_command(std::string_view command) {
+  if (command != command_) {
+    command_.assign(command);
+    command_json_.clear();
+    const std::string_view shown = first_characters(command, kShownLimit);
+    append_json_string(command_json_, shown);
+    if (shown.size() < command.size()) command_json_.insert(command_json_.size() - 1, "...");
+  }
+  buffer_ += command_json_;
 }
 
 void JsonReport::begin_file(std::string_view file) {
@@ -151,10 +195,7 @@ void JsonReport::add(const Diagnostic& d) {
   buffer_ += ",\n         \"message\": ";
   append_json_string(buffer_, d.message);
   buffer_ += ", \"command\": ";
-  append_json_string(buffer_, first_characters(d.command, kShownLimit));
-  if (first_characters(d.command, kShownLimit).size() < d.command.size()) {
-    buffer_.insert(buffer_.size() - 1, "...");
-  }
+  append_command(d.command);
   buffer_ += '}';
   out_.write(buffer_);
 }

@@ -90,11 +90,12 @@ void TextReport::add(const Diagnostic& d) {
   if (d.line > 0) {
     const LineWindow window = line_window(d.line_text, d.column);
     const std::string_view cut = "...";
+    const ShownWindow& shown = shown_window(window.text);
     if (window.cut_before) buffer_ += cut;
-    append_visible_text(buffer_, window.text);
+    buffer_ += shown.visible;
     if (window.cut_after) buffer_ += cut;
     buffer_ += '\n';
-    const std::size_t last_column = window.first_column + (column_of(window.text, window.text.size()) - 1);
+    const std::size_t last_column = window.first_column + shown.characters;
     piece_.assign((window.cut_before ? cut.size() : 0) + (d.column - window.first_column), ' ');
     piece_ += '^';
     const std::size_t end_column = std::min(d.end_column, last_column);
@@ -103,6 +104,17 @@ void TextReport::add(const Diagnostic& d) {
     buffer_ += '\n';
   }
   out_.write(buffer_);
+}
+
+const TextReport::ShownWindow& TextReport::shown_window(std::string_view text) {
+  // The empty window is the one kept at first, shown as nothing.
+  if (text != shown_.text) {
+    shown_.text.assign(text);
+    shown_.visible.clear();
+    append_visible_text(shown_.visible, text);
+    shown_.characters = column_of(text, text.size()) - 1;
+  }
+  return shown_;
 }
 
 void TextReport::end_file(const FileOutcome& outcome) {

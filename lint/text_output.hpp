@@ -33,6 +33,17 @@ class TextReport final : public ReportRenderer {
   std::string file_;    // the display name, escaped
   std::string buffer_;  // one diagnostic's text, reused
   std::string piece_;   // one styled piece of it, reused
+
+  // A line's window as shown, kept for the next diagnostic: the
+  // diagnostics of a line come one after another and mostly show the same
+  // window of it, which would otherwise be walked again for each.
+  struct ShownWindow {
+    std::string text;            // the window as read
+    std::string visible;         // as shown: append_visible_text of it
+    std::size_t characters = 0;  // its characters
+  };
+  const ShownWindow& shown_window(std::string_view text);
+  ShownWindow shown_;
 };
 
 // Appends "lines 3-5, 7": line numbers with runs joined.

@@ -5,6 +5,7 @@
 // With SONDREL_UPDATE_LINT_CASES=1 the expected files are written instead,
 // to be read over before they are committed.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "catalogue.hpp"
 #include "json_output.hpp"
 #include "lint.hpp"
+#include "suggestions.hpp"
 #include "whole_report.hpp"
 
 namespace {
@@ -152,6 +154,39 @@ TEST(LintMessages, ExactReportsOfSingleLines) {
        }) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(text_report("f", c.line + "\n", {}, false), c.report);
+  }
+}
+
+// Words looked up before one, of which there are more than the
+// suggestions remember, never change what it gets: in any order and any
+// case, each word gets what it got the first time.
+TEST(LintSuggestions, AWordGetsTheSameTextWhateverWasLookedUpBefore) {
+  std::vector<std::string> words{"MQS"};
+  for (char a = 'A'; a <= 'Z'; ++a) {
+    words.emplace_back(1, a);
+    for (char b = 'A'; b <= 'Z'; ++b) words.push_back({a, b});
+  }
+  for (const char a : std::string_view("AIMPS")) {
+    for (const char b : std::string_view("AIMPSN")) {
+      for (const char c : std::string_view("AIMPSNR")) {
+        words.push_back({a, b, c});
+        words.push_back({a, b, c, 'S'});
+        words.push_back({'M', a, b, c, 'X'});
+      }
+    }
+  }
+  std::vector<std::string> first;
+  for (const std::string& word : words) first.push_back(suggestion_text(word));
+  EXPECT_EQ(first[0], ": did you mean MIS, MPS or MNS?");
+  for (std::size_t i = words.size(); i-- > 0;) {
+    SCOPED_TRACE(words[i]);
+    EXPECT_EQ(suggestion_text(words[i]), first[i]);
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string lower = words[i];
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    SCOPED_TRACE(lower);
+    EXPECT_EQ(suggestion_text(lower), first[i]);
   }
 }
 

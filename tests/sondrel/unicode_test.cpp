@@ -1,6 +1,8 @@
 #include "unicode.hpp"
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,13 @@ TEST(Utf8, RejectsMalformedText) {
            "12345678\xE2\x28\xA1",              // bad continuation after an ASCII run
        }) {
     EXPECT_FALSE(is_valid_utf8(text)) << testing::PrintToString(text);
+  }
+  // A character cut short where the text ends, though the bytes after the
+  // end would complete it.
+  const std::string_view whole = "ACA \xC3\xA9\xE2\x82\xAC\xF0\x9F\x8C\x8A";
+  for (const auto& [cut, valid] :
+       std::vector<std::pair<std::size_t, std::size_t>>{{5, 4}, {7, 6}, {8, 6}, {10, 9}, {11, 9}, {12, 9}}) {
+    EXPECT_EQ(sondrel::valid_utf8_length(whole.substr(0, cut)), valid) << cut;
   }
 }
 
