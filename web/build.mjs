@@ -1,6 +1,8 @@
 // Bundles the page into one folder that works opened from disk: the page
 // and its style sheet, the engine's script, which starts the engine's
-// worker with the engine module inside, and the page's own script.
+// worker with the engine module inside, and the page's own two scripts:
+// the first builds the editor and runs the page, the second brings what
+// the first keys do not need.
 // Usage: node build.mjs ENGINE.wasm OUT_DIR
 import { copyFileSync, mkdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
@@ -46,9 +48,24 @@ await esbuild.build({
   loader: { ".wasm": "binary" },
   plugins: [workerText, engineModule],
 });
+// The editor's commands import the syntax tree library, which does not
+// declare that importing it alone does nothing, so the page's first
+// script would carry all of it for history's sake, though nothing in it
+// uses the library. Said here, the library is left out wherever unused.
+const syntaxTreeUnusedAlone = {
+  name: "syntax-tree-unused-alone",
+  setup(build) {
+    build.onResolve({ filter: /^@lezer\/common$/ }, async (args) => {
+      if (args.pluginData === "resolved") return undefined;
+      const found = await build.resolve(args.path, { kind: args.kind, resolveDir: args.resolveDir, pluginData: "resolved" });
+      return { ...found, sideEffects: false };
+    });
+  },
+};
 await esbuild.build({
   ...common,
   entryPoints: [join(here, "src", "main.js")],
+  plugins: [syntaxTreeUnusedAlone],
   format: "iife",
   outfile: join(outDir, "sondrel-web.js"),
   // The editor's commands make a word segmenter when they load, for
@@ -56,5 +73,28 @@ await esbuild.build({
   // loads the browser's word break data and costs a fresh tab tens of
   // milliseconds. Without it that code is left out.
   define: { "Intl.Segmenter": "undefined" },
+});
+// The second script takes the editor's state and view from the first,
+// which makes them available as globalThis.sondrelEditorShared: two
+// copies of either in one page would not work together.
+const sharedWithFirst = {
+  name: "shared-with-first",
+  setup(build) {
+    build.onResolve({ filter: /^@codemirror\/(state|view)$/ }, (args) => ({ path: args.path, namespace: "shared" }));
+    // Each export taken once, when the script runs, so that the second
+    // script's code reaches them as plainly as the first's does.
+    build.onLoad({ filter: /.*/, namespace: "shared" }, async (args) => {
+      const names = Object.keys(await import(args.path));
+      const shared = `globalThis.sondrelEditorShared.${args.path.split("/")[1]}`;
+      return { contents: names.map((name) => `export const ${name} = ${shared}.${name};`).join("\n"), loader: "js" };
+    });
+  },
+};
+await esbuild.build({
+  ...common,
+  entryPoints: [join(here, "src", "late-parts.js")],
+  format: "iife",
+  outfile: join(outDir, "sondrel-web-late.js"),
+  plugins: [sharedWithFirst],
 });
 for (const file of ["index.html", "style.css"]) copyFileSync(join(here, "src", file), join(outDir, file));

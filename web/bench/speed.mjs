@@ -1,10 +1,12 @@
 // Measures the page in headless Chromium: how soon a fresh tab has a usable
-// editor and its first diagnostics; how soon the diagnostics follow a
-// keystroke in a 300-line file; how soon a keystroke is painted in a
-// 200,000-line file while the engine works; and how long a 20,000-line
-// file takes to check, against sondrel-lint on the same file.
+// editor and its first diagnostics, beside how soon a fresh tab runs the
+// script of a page with nothing but a text box (the floor); how soon the
+// diagnostics follow a keystroke in a 300-line file; how soon a keystroke
+// is painted in a 200,000-line file while the engine works; and how long a
+// 20,000-line file takes to check, against sondrel-lint on the same file.
 // Usage (from web/): node bench/speed.mjs [RUNS]
 import { spawnSync } from "node:child_process";
+import { pathToFileURL } from "node:url";
 import { hasLint, launch, lintPath, loadPage, openFile, openPage, openUserTab, toEndOfText } from "../test/harness.mjs";
 import { planText, writePlans } from "../test/plans.mjs";
 
@@ -17,6 +19,11 @@ const median = (values) => {
 const ms = (value) => `${value.toFixed(1)} ms`;
 const list = (values) => `[${values.map((v) => v.toFixed(0)).join(" ")}]`;
 const files = writePlans({
+  // The floor: a page with nothing but a text box and a deferred script
+  // that gives it focus, opened the same way.
+  "floor.html": '<!doctype html><html lang="en"><head><meta charset="utf-8"><title>floor</title>' +
+    '<script src="floor.js" defer></script></head><body><textarea id="text"></textarea></body></html>\n',
+  "floor.js": 'document.getElementById("text").focus();\nwindow.floorReady = performance.now();\n',
   "plan_300.txt": planText(300),
   "plan_20000.txt": planText(20000),
   "plan_200000.txt": planText(200000),
@@ -25,20 +32,30 @@ const files = writePlans({
 const browser = await launch();
 
 // 1. Fresh tabs: from the start of navigation to the editor built (it takes
-// keys from then on) and to the first diagnostics shown, on the page's own
+// keys from then on), to the first diagnostics shown, and to the page's
+// second script's search and key bindings added, on the page's own
 // clock. A fresh tab is opened as a user opens one: a new tab of the
 // running browser. The browser tests' tabs (a profile of their own each,
 // every request intercepted by the driver) are timed too, shown apart.
 async function freshTabs(open) {
-  const times = { editor: [], diagnostics: [] };
+  const times = { editor: [], diagnostics: [], late: [] };
   for (let i = 0; i < runs; ++i) {
     const tab = await open(browser);
-    const { editorReady, ready } = await tab.evaluate(() => window.sondrelPage.timings);
+    const { editorReady, ready, lateLoaded } = await tab.evaluate(() => window.sondrelPage.timings);
     times.editor.push(editorReady);
     times.diagnostics.push(ready);
+    times.late.push(lateLoaded);
     await tab.close();
   }
   return times;
+}
+const floor = [];
+for (let i = 0; i < runs; ++i) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 1280, height: 1000 });
+  await tab.goto(pathToFileURL(files["floor.html"]).href);
+  floor.push(await tab.evaluate(() => window.floorReady));
+  await tab.close();
 }
 const fresh = await freshTabs(openUserTab);
 const freshAsTests = await freshTabs(openPage);
@@ -124,8 +141,10 @@ const hugeCheck = await tab.evaluate(async () => {
 });
 await browser.close();
 
+console.log(`floor: fresh tab of a page with a text box and a deferred script, to the script run (median of ${runs}): ${ms(median(floor))}  ${list(floor)}`);
 console.log(`fresh tab to editor usable (median of ${runs}): ${ms(median(fresh.editor))}  ${list(fresh.editor)}`);
 console.log(`fresh tab to first diagnostics (median of ${runs}): ${ms(median(fresh.diagnostics))}  ${list(fresh.diagnostics)}`);
+console.log(`fresh tab to search and every key binding (median of ${runs}): ${ms(median(fresh.late))}  ${list(fresh.late)}`);
 console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to editor usable: ${ms(median(freshAsTests.editor))}  ${list(freshAsTests.editor)}`);
 console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to first diagnostics: ${ms(median(freshAsTests.diagnostics))}  ${list(freshAsTests.diagnostics)}`);
 console.log(`reload to first diagnostics (median of ${runs}): ${ms(median(reload))}  ${list(reload)}`);

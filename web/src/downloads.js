@@ -1,6 +1,7 @@
 // Saving files from the page: one at a time, spaced out, since a browser
 // silently drops a download that starts too soon after another; and all
 // SBD files at once as one zip archive.
+import { lateParts } from "./late-script.js";
 
 // Downloads started closer together than about 300 ms were lost in
 // Chromium; this leaves a margin.
@@ -42,9 +43,8 @@ export function download(name, bytes, type = "application/octet-stream") {
 
 // The zip archive of `files` ({ name, bytes }), in their order, stored as
 // they are: SBD files are small and mostly text already packed. The zip
-// library is set up on first use, not when the page loads: building its
-// tables would cost every fresh tab tens of milliseconds.
+// library comes with the page's second script.
 export async function zipOf(files) {
-  const { zipSync } = await import("./zip.js");
+  const zipSync = await (await lateParts).zip();
   return zipSync(Object.fromEntries(files.map((f) => [f.name, [f.bytes, { level: 0 }]])));
 }

@@ -1,15 +1,24 @@
 // The editor: CodeMirror with line numbers and the engine's diagnostics
 // shown inline, each underlined at its columns and explained on hover.
 // Only the parts the page uses are loaded: no language, folding or
-// completion.
-import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+// completion. Search and the full key bindings come with the page's
+// second script, loaded once the first check is shown (see
+// late-parts.js), and are added to the editor when they arrive.
+import { history, historyKeymap } from "@codemirror/commands";
 import { forEachDiagnostic, lintGutter, lintKeymap, setDiagnostics } from "@codemirror/lint";
-import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
-import { EditorState } from "@codemirror/state";
-import {
+import * as codemirrorState from "@codemirror/state";
+import * as codemirrorView from "@codemirror/view";
+
+const { Compartment, EditorState } = codemirrorState;
+const {
   EditorView, ViewPlugin, drawSelection, dropCursor, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
   keymap, lineNumbers, tooltips,
-} from "@codemirror/view";
+} = codemirrorView;
+
+// The second script uses the page's own copy of these two: a page must
+// hold one of each, as the editor's state and view are made of their
+// classes and facets.
+globalThis.sondrelEditorShared = { state: codemirrorState, view: codemirrorView };
 
 const SEVERITY_WORD = { error: "Error", warning: "Warning" };
 export const SEVERITY_ICON = { error: "\u2716", warning: "\u26A0" };
@@ -156,6 +165,9 @@ function showing(state, list) {
 // them), which are then shown in the same update as the edit, or null.
 export function createEditor(parent, { onEdit, checkNow = () => null }) {
   const diagnostics = new DiagnosticsWindow();
+  // The second script's extensions, none until they come.
+  let late = [];
+  const lateCompartment = new Compartment();
   let refreshQueued = false;
   const refreshLater = () => {
     if (refreshQueued) return;
@@ -171,7 +183,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
       if ((update.docChanged || update.viewportChanged) && diagnostics.window && !diagnostics.covers(update.view)) refreshLater();
     },
   }));
-  const extensions = [
+  const extensions = () => [
     // Lines break at LF alone, where the checker breaks them; a CR
     // anywhere else is a character of its line, shown as such.
     EditorState.lineSeparator.of("\n"),
@@ -182,8 +194,9 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
     drawSelection(),
     dropCursor(),
     highlightActiveLine(),
-    highlightSelectionMatches(),
-    keymap.of([...defaultKeymap, ...searchKeymap, ...historyKeymap, ...lintKeymap]),
+    // Search and the full key bindings, once the second script has
+    // brought them.
+    lateCompartment.of(late),
     lintGutter(),
     // Long lines wrap rather than scroll sideways, also when zoomed.
     EditorView.lineWrapping,
@@ -198,10 +211,14 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
     // A file dropped on the text is opened by the page, not inserted.
     EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
     followView,
+    // Undo, redo and the diagnostics' keys from the start; typing,
+    // deleting, new lines and moving the cursor the browser handles until
+    // the second script's bindings come, which take precedence.
+    keymap.of([...historyKeymap, ...lintKeymap]),
   ];
   const view = new EditorView({
     parent,
-    state: EditorState.create({ doc: "", extensions }),
+    state: EditorState.create({ doc: "", extensions: extensions() }),
     dispatchTransactions(transactions, editorView) {
       const changes = transactions.filter((t) => t.docChanged).map((t) => t.changes);
       if (changes.length === 0) {
@@ -229,7 +246,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
     // Replaces the whole text without counting it as an edit, and forgets
     // the undo history of the text before.
     load(text) {
-      view.setState(EditorState.create({ doc: text, extensions }));
+      view.setState(EditorState.create({ doc: text, extensions: extensions() }));
       diagnostics.set([], []);
       diagnostics.window = null;
     },
@@ -238,6 +255,11 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
       diagnostics.set(list, ranges);
       const transaction = diagnostics.show(view);
       if (transaction) view.dispatch(transaction);
+    },
+    // Adds the second script's extensions.
+    addLate(extensions) {
+      late = extensions;
+      view.dispatch({ effects: lateCompartment.reconfigure(late) });
     },
     // The diagnostics CodeMirror shows, where it shows them, for the tests.
     shownDiagnostics() {

@@ -10,6 +10,7 @@ import { download, zipOf } from "./downloads.js";
 import { createEditor } from "./editor.js";
 import { fileNoticeText } from "./file-notice.js";
 import { outputNameRefusal } from "./file-names.js";
+import { lateParts, loadLateScript } from "./late-script.js";
 import { unpackFiles } from "./packed-files.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
@@ -40,6 +41,9 @@ const page = {
   offered: [],
   catalogue: null,
   checks: 0,
+  // Whether the page's second script has come and the editor holds its
+  // parts.
+  lateLoaded: false,
   conversions: 0,
   // Counted up with every change of the text or the settings, for the
   // tests and the benchmark to wait on.
@@ -168,6 +172,17 @@ const editor = createEditor(byId("editor"), {
 });
 page.editor = editor;
 page.timings.editorReady = performance.now();
+lateParts.then(
+  (parts) => {
+    editor.addLate(parts.editor);
+    page.lateLoaded = true;
+    page.timings.lateLoaded = performance.now();
+    settle();
+  },
+  (error) => {
+    status.textContent = `Search and some key bindings are missing: ${error.message}.`;
+  },
+);
 
 function currentBytes() {
   return page.openedBytes ?? textBytes(editor.text(), page.format);
@@ -236,9 +251,12 @@ function showReport(version, report, ranges, started, { inEditor = false } = {})
   if (page.timings.ready === undefined && current) {
     page.timings.ready = page.lastCheck.finished;
     status.textContent = "Ready. Type commands, or open a command file.";
-    // The catalogue is below the fold: asked for once the first check is
-    // shown, since laying out its table would hold that check up.
+    // The catalogue is below the fold, and search and the full key
+    // bindings are not needed before: they are asked for once the first
+    // check is shown, since laying out the table and setting up the
+    // second script would hold that check up.
     post({ type: "catalogue" });
+    loadLateScript();
   }
   settle();
 }
@@ -275,7 +293,7 @@ function showRefusal(refusal) {
 
 // Promises of the page being up to date, for the tests and the benchmark.
 const waiting = [];
-page.isSettled = () => page.checkedVersion === page.version && page.convertedKey === `${page.version}/${page.settings.id}`;
+page.isSettled = () => page.lateLoaded && page.checkedVersion === page.version && page.convertedKey === `${page.version}/${page.settings.id}`;
 page.settled = () => new Promise((resolve) => (page.isSettled() ? resolve() : waiting.push(resolve)));
 function settle() {
   if (page.isSettled()) for (const resolve of waiting.splice(0)) resolve();

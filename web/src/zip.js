@@ -1,3 +1,3 @@
 // The one part of the zip library the page uses, loaded on first use
-// (see downloads.js).
+// (see late-parts.js).
 export { zipSync } from "fflate";
