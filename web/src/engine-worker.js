@@ -12,6 +12,7 @@ import { textBytes } from "./command-file.js";
 import { Engine } from "./engine.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
+import { packFiles } from "./packed-files.js";
 
 const started = performance.now();
 postMessage("started");
@@ -105,10 +106,11 @@ function step() {
       return false;
     }
     const { outputName, unchecked } = state.settings;
-    const run = engine.run(checked.bytes, state.displayName, outputName, unchecked);
+    const { files, ...run } = engine.run(checked.bytes, state.displayName, outputName, unchecked);
     converted = key;
-    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, plan: checked.plan },
-                run.files.map((f) => f.bytes.buffer));
+    const packed = packFiles(files);
+    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, files: packed, plan: checked.plan },
+                [packed.bytes.buffer]);
     return true;
   }
   return false;

@@ -11,6 +11,7 @@ import { createEditor } from "./editor.js";
 import { fileNoticeText } from "./file-notice.js";
 import { outputNameRefusal } from "./file-names.js";
 import { lateParts, loadLateScript } from "./late-script.js";
+import { unpackFiles } from "./packed-files.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
 
@@ -260,9 +261,10 @@ function showReport(version, report, ranges, started, { inEditor = false } = {})
   settle();
 }
 
-function showConverted({ version, settingsId, run, plan }) {
+function showConverted({ version, settingsId, run: ran, files, plan }) {
   if (!fresh(version) || settingsId !== page.settings.id) return;
   const started = performance.now();
+  const run = { ...ran, files: unpackFiles(files) };
   // The report shown is this version's: it lacks only its batching plan.
   page.report.files[0].plan = plan;
   page.run = run;
