@@ -64,9 +64,19 @@ const handlers = {
     state.settings = settings;
   },
   catalogue() {
-    port.postMessage({ type: "catalogue", catalogue: engine.catalogue() });
+    catalogueAsked = true;
+    answerCatalogue();
   },
 };
+
+// The page may ask for the catalogue before the engine is loaded here: it
+// shows its first check from an engine of its own once it has one.
+let catalogueAsked = false;
+function answerCatalogue() {
+  if (!catalogueAsked || !engine) return;
+  catalogueAsked = false;
+  port.postMessage({ type: "catalogue", catalogue: engine.catalogue() });
+}
 
 // One step of work, the most urgent first: name the first SBD file after
 // the latest output name, check the latest text, then convert it. Each step
@@ -149,6 +159,7 @@ onmessage = ({ data }) => {
       engine = loaded;
       engineReady = performance.now();
       announce();
+      answerCatalogue();
     }, fail);
   } else {
     fail(data.failure);
