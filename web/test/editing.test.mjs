@@ -62,13 +62,8 @@ const edits = [
     await tab.keyboard.type("\nXYZ 7");
   }],
   ["three edits undone", (tab) => press(tab, "z", 3, "Control")],
-  ["one redone", async (tab) => {
-    await tab.keyboard.down("Control");
-    await tab.keyboard.down("Shift");
-    await tab.keyboard.press("z");
-    await tab.keyboard.up("Shift");
-    await tab.keyboard.up("Control");
-  }],
+  // Ctrl+Y: headless Chromium takes Ctrl+Shift+Z as one more undo.
+  ["one redone", (tab) => press(tab, "y", 1, "Control")],
   ["everything replaced", async (tab) => {
     await press(tab, "a", 1, "Control");
     await tab.keyboard.type("MPS 2\nPNB 10");
