@@ -123,11 +123,12 @@ class DiagnosticsWindow {
   // the same diagnostics again would redraw their underlines and margin
   // marks.
   show(view) {
-    const spec = this.showIn(view.state, view.viewport);
-    return spec && view.state.update(spec);
+    const fields = this.showIn(view.state, view.viewport);
+    return fields && view.state.update(fields);
   }
 
-  // The same for `state` with `viewport` in view, as a transaction spec.
+  // The same for `state` with `viewport` in view, as the fields of the
+  // transaction that would make it.
   showIn(state, viewport) {
     const { doc } = state;
     const first = doc.lineAt(viewport.from).number;
