@@ -137,14 +137,19 @@ function load(text, format, bytes, fresh = false) {
 // pauses, but does not send back a check the page has made.
 let checkedNow = null;
 
-function checkNow(doc) {
-  checkedNow = null;
+// The check of `doc`, whose bytes are `bytes()`, by the engine on the
+// page's thread; null when there is none yet or the text is too long.
+function checkHere(doc, bytes) {
   if (pageEngine() === null || doc.length > page.checkHereUpTo) return null;
   const started = performance.now();
-  const report = pageEngine().lint(page.fileName, textBytes(doc.toString(), page.format));
-  const list = report.files[0].diagnostics;
-  checkedNow = { report, ranges: diagnosticRanges(doc, list), started };
-  return { list, ranges: checkedNow.ranges };
+  const report = pageEngine().lint(page.fileName, bytes());
+  page.checksHere += 1;
+  return { report, ranges: diagnosticRanges(doc, report.files[0].diagnostics), started };
+}
+
+function checkNow(doc) {
+  checkedNow = checkHere(doc, () => textBytes(doc.toString(), page.format));
+  return checkedNow && { list: checkedNow.report.files[0].diagnostics, ranges: checkedNow.ranges };
 }
 
 const editor = createEditor(byId("editor"), {
@@ -163,7 +168,6 @@ const editor = createEditor(byId("editor"), {
     if (checkedNow) {
       const { report, ranges, started } = checkedNow;
       checkedNow = null;
-      page.checksHere += 1;
       showReport(page.version, report, mapped(page.version, ranges), started, { inEditor: true });
     } else {
       markProblemsChecking(true);
@@ -375,12 +379,9 @@ load("", page.format, page.openedBytes, true);
 // the page's thread is, rather than once the worker has started, which in
 // a fresh tab takes far longer. The worker's own check of the same text
 // follows and shows the same.
-onPageEngine((engine) => {
-  const doc = editor.doc();
-  if (page.checkedVersion >= page.version || doc.length > page.checkHereUpTo) return;
-  const started = performance.now();
-  const report = engine.lint(page.fileName, currentBytes());
-  page.checksHere += 1;
-  showReport(page.version, report, diagnosticRanges(doc, report.files[0].diagnostics), started);
+onPageEngine(() => {
+  if (page.checkedVersion >= page.version) return;
+  const checked = checkHere(editor.doc(), currentBytes);
+  if (checked) showReport(page.version, checked.report, checked.ranges, checked.started);
 });
 sendSettings();
