@@ -163,7 +163,9 @@ function showing(state, list) {
 // as the keystroke is painted after it. Before the editor shows such an
 // update, `checkNow` is called with the new text: it may return the
 // diagnostics of that text ({ list, ranges }, as `showDiagnostics` takes
-// them), which are then shown in the same update as the edit, or null.
+// them), which are then shown in the same update as the edit, or null;
+// it is called for the empty text the editor is made with too, whose
+// diagnostics, if any, the editor is then made showing.
 export function createEditor(parent, { onEdit, checkNow = () => null }) {
   const diagnostics = new DiagnosticsWindow();
   // The second script's extensions, none until they come.
@@ -217,9 +219,18 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
     // the second script's bindings come, which take precedence.
     keymap.of([...historyKeymap, ...lintKeymap]),
   ];
+  // Made showing the diagnostics of its first text: given once it is
+  // built, they would update all of it again, and lay out the page at once.
+  let state = EditorState.create({ doc: "", extensions: extensions() });
+  const checked = checkNow(state.doc);
+  if (checked) {
+    diagnostics.set(checked.list, checked.ranges);
+    const shown = diagnostics.showIn(state, { from: 0, to: state.doc.length });
+    if (shown) state = state.update(shown).state;
+  }
   const view = new EditorView({
     parent,
-    state: EditorState.create({ doc: "", extensions: extensions() }),
+    state,
     dispatchTransactions(transactions, editorView) {
       const changes = transactions.filter((t) => t.docChanged).map((t) => t.changes);
       if (changes.length === 0) {

@@ -12,7 +12,7 @@ export function onEngineWorker(listener) {
   else hub.waiting.push(listener);
 }
 
-export const engineStarted = () => hub.worker !== null;
+export const engineScriptRan = () => hub.scriptRan;
 
 // The engine on the page's own thread, or null until it is made.
 export const pageEngine = () => hub.engine;

@@ -1,11 +1,11 @@
-// Where the page's script and the engine's script meet. The engine's
-// script is loaded without holding up the page, so either may run first:
-// the first to run makes the channel the page talks to the engine over.
-// The page posts to its end at once; the messages wait in the other end,
-// and travel with it to the worker when the engine's script starts it.
-// `engine` is the same engine made on the page's own thread too, for
-// checking short texts at once (see main.js).
+// Where the page's script and the engine's script meet. Either may run
+// first: the first to run makes the channel the page talks to the engine
+// over. The page posts to its end at once; the messages wait in the other
+// end, and travel with it to the worker when the engine's script starts
+// it. `engine` is the same engine made on the page's own thread too, for
+// checking short texts at once (see main.js); `scriptRan` says that the
+// engine's script has run.
 export function engineHub() {
-  globalThis.sondrelEngine ??= { channel: new MessageChannel(), worker: null, waiting: [], engine: null, engineWaiting: [] };
+  globalThis.sondrelEngine ??= { channel: new MessageChannel(), worker: null, waiting: [], engine: null, engineWaiting: [], scriptRan: false };
   return globalThis.sondrelEngine;
 }

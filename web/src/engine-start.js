@@ -1,37 +1,46 @@
-// Starts the engine's worker and compiles the engine module for it. This
-// is a script of its own, loaded from the page's head without holding up
-// the page, so that the worker can start and the module compile while the
-// editor is built. A page opened from disk may not start a worker from a
-// file, so the worker starts from a blob of its code. The module's bytes
-// are carried here, not in the worker's code: compiling them starts at
-// once, off the page's thread, while the worker is still starting, and
-// the worker is handed the compiled module. The same module is made into
-// an engine on the page's thread too, which the page uses to check short
-// texts without waiting for the worker.
+// Makes the engine: compiles the engine module, makes an engine of it on
+// the page's thread and starts the engine's worker with it. This is a
+// script of its own, which the page runs just before its own script, so
+// that the page's script finds the engine made and checks the first text
+// as it builds the editor: compiling here only checks the module's bytes
+// and leaves each function to be compiled when first called, a few
+// milliseconds. The worker, which the page needs only for later work, is
+// started in a task of its own after this script, so that it does not
+// hold up the page's script, nor compete with it for the processor while
+// its own code is read. A page opened from disk may not start a worker
+// from a file, so the worker starts from a blob of its code, and is
+// handed the compiled module.
 import workerCode from "sondrel-engine-worker";
 import wasmBytes from "sondrel-engine.wasm";
 import { Engine } from "./engine.js";
 import { engineHub } from "./engine-hub.js";
 
-const url = URL.createObjectURL(new Blob([workerCode], { type: "text/javascript" }));
-const worker = new Worker(url);
-// The worker's first word says that it has read its code.
-worker.addEventListener("message", () => URL.revokeObjectURL(url), { once: true });
 const hub = engineHub();
-worker.postMessage({ port: hub.channel.port2 }, [hub.channel.port2]);
-hub.worker = worker;
-for (const listener of hub.waiting.splice(0)) listener(worker);
-WebAssembly.compile(wasmBytes).then(
-  (module) => {
-    worker.postMessage({ module });
-    // Made at once: making an engine of a compiled module takes the
-    // page's thread about a millisecond, and a fresh page's first check is
-    // then shown without waiting for the worker to start. The page works
-    // without it, with the worker alone.
-    Engine.load(module).then((engine) => {
-      hub.engine = engine;
-      for (const listener of hub.engineWaiting.splice(0)) listener(engine);
-    }, () => {});
-  },
-  (error) => worker.postMessage({ failure: String(error) }),
-);
+hub.scriptRan = true;
+
+let compiled;
+try {
+  compiled = { module: new WebAssembly.Module(wasmBytes) };
+} catch (error) {
+  compiled = { failure: String(error) };
+}
+if (compiled.module) {
+  // The page works without it, with the worker alone.
+  try {
+    hub.engine = new Engine(compiled.module);
+  } catch {
+    hub.engine = null;
+  }
+  if (hub.engine) for (const listener of hub.engineWaiting.splice(0)) listener(hub.engine);
+}
+
+setTimeout(() => {
+  const url = URL.createObjectURL(new Blob([workerCode], { type: "text/javascript" }));
+  const worker = new Worker(url);
+  // The worker's first word says that it has read its code.
+  worker.addEventListener("message", () => URL.revokeObjectURL(url), { once: true });
+  worker.postMessage({ port: hub.channel.port2 }, [hub.channel.port2]);
+  worker.postMessage(compiled);
+  hub.worker = worker;
+  for (const listener of hub.waiting.splice(0)) listener(worker);
+});

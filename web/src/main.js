@@ -1,7 +1,7 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
 // they come, marked as checking when they stay out of date a moment.
-import { enginePort, engineStarted, onEngineWorker, onPageEngine, pageEngine } from "./engine-client.js";
+import { enginePort, engineScriptRan, onEngineWorker, onPageEngine, pageEngine } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
@@ -152,6 +152,16 @@ function checkNow(doc) {
   return checkedNow && { list: checkedNow.report.files[0].diagnostics, ranges: checkedNow.ranges };
 }
 
+// Shows the check that checkNow made of the current text, which the
+// editor shows already; false if there is none.
+function showCheckedNow() {
+  if (!checkedNow) return false;
+  const { report, ranges, started } = checkedNow;
+  checkedNow = null;
+  showReport(page.version, report, mapped(page.version, ranges), started, { inEditor: true });
+  return true;
+}
+
 const editor = createEditor(byId("editor"), {
   checkNow,
   onEdit(changes) {
@@ -165,13 +175,7 @@ const editor = createEditor(byId("editor"), {
     if (!page.modified) setModified(true);
     post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: checkedNow !== null });
     markMessagesChecking(true);
-    if (checkedNow) {
-      const { report, ranges, started } = checkedNow;
-      checkedNow = null;
-      showReport(page.version, report, mapped(page.version, ranges), started, { inEditor: true });
-    } else {
-      markProblemsChecking(true);
-    }
+    if (!showCheckedNow()) markProblemsChecking(true);
   },
 });
 page.editor = editor;
@@ -334,7 +338,7 @@ onEngineWorker((worker) =>
   }));
 // The engine's script has run by the time the page has loaded.
 window.addEventListener("load", () => {
-  if (!engineStarted()) status.textContent = "The engine could not start: its script sondrel-engine.js did not run.";
+  if (!engineScriptRan()) status.textContent = "The engine could not start: its script sondrel-engine.js did not run.";
 });
 page.ready = new Promise((resolve) => waiting.push(resolve));
 
@@ -375,10 +379,12 @@ window.addEventListener("beforeunload", (event) => {
 });
 
 load("", page.format, page.openedBytes, true);
-// The first check of a short text is made here as soon as the engine on
-// the page's thread is, rather than once the worker has started, which in
-// a fresh tab takes far longer. The worker's own check of the same text
-// follows and shows the same.
+// The first check of a short text is made on the page's thread, rather
+// than once the worker has started, which in a fresh tab takes far
+// longer: as the editor was made, when the engine there was made before
+// (the engine's script runs first), or else as soon as it is made. The
+// worker's own check of the same text follows and shows the same.
+showCheckedNow();
 onPageEngine(() => {
   if (page.checkedVersion >= page.version) return;
   const checked = checkHere(editor.doc(), currentBytes);

@@ -24,7 +24,7 @@ after(async () => {
 });
 
 const built = readFileSync(pagePath, "utf8");
-const scriptTags = /<script src="sondrel-engine\.js" async><\/script>\n<script src="sondrel-web\.js" defer><\/script>\n/;
+const scriptTags = /<script src="sondrel-engine\.js" defer><\/script>\n<script src="sondrel-web\.js" defer><\/script>\n/;
 
 // A copy of the page that loads the scripts of `head` in its head and
 // those of `end` at the end of its body in place of its own two, without
