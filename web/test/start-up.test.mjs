@@ -79,7 +79,7 @@ test("when the engine's script does not run, the page says so", async () => {
   });
 });
 
-test("a short text is checked before the engine's worker has started", async () => {
+test("a short text is checked before the engine's worker has started, the first as the page's scripts run", async () => {
   const tab = await browser.newPage();
   const errors = [];
   tab.on("pageerror", (error) => errors.push(error.message));
@@ -90,10 +90,21 @@ test("a short text is checked before the engine's worker has started", async () 
         postMessage() {}
         addEventListener() {}
       };
+      // What the page shows once its scripts have run, as the document is
+      // parsed.
+      document.addEventListener("DOMContentLoaded", () => {
+        window.atScriptsRun = {
+          status: document.getElementById("status").textContent,
+          listed: [...document.querySelectorAll("#diagnostics li")].length,
+          inEditor: window.sondrelPage.editor.shownDiagnostics().map((d) => d.severity),
+        };
+      });
     });
     await tab.goto(pathToFileURL(pagePath).href);
     await tab.waitForFunction(() => window.sondrelPage?.timings.ready !== undefined, { timeout: 20000 });
-    assert.equal(await tab.$eval("#status", (s) => s.textContent), "Ready. Type commands, or open a command file.");
+    // The empty text's one warning, in the list and in the editor.
+    assert.deepEqual(await tab.evaluate(() => window.atScriptsRun),
+      { status: "Ready. Type commands, or open a command file.", listed: 1, inEditor: ["warning"] });
     await tab.click(".cm-content");
     await tab.keyboard.type("MIS 1 500\nXYZ 7");
     await tab.waitForFunction(() => window.sondrelPage.checkedVersion === window.sondrelPage.version);
