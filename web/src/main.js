@@ -262,9 +262,15 @@ function showReport(version, report, ranges, started, { inEditor = false } = {})
     // The catalogue is below the fold, and search and the full key
     // bindings are not needed before: they are asked for once the first
     // check is shown, since laying out the table and setting up the
-    // second script would hold that check up.
-    post({ type: "catalogue" });
-    loadLateScript();
+    // second script would hold that check up. They are asked for in a
+    // task of their own: the first check is often shown as the page's
+    // script first runs, and a browser that records where each request
+    // came from (its developer tools, or a test driver) would go through
+    // all of that script's code for a request made from within it.
+    setTimeout(() => {
+      post({ type: "catalogue" });
+      loadLateScript();
+    });
   }
   settle();
 }
