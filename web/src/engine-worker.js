@@ -13,6 +13,8 @@ import { Engine } from "./engine.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
 import { packFiles } from "./packed-files.js";
+import { packOutput } from "./packed-output.js";
+import { shownPieces } from "./printed-output.js";
 
 const started = performance.now();
 postMessage("started");
@@ -116,11 +118,13 @@ function step() {
       return false;
     }
     const { outputName, unchecked } = state.settings;
-    const { files, ...run } = engine.run(checked.bytes, state.displayName, outputName, unchecked);
+    const { files, output, status } = engine.run(checked.bytes, state.displayName, outputName, unchecked);
     converted = key;
     const packed = packFiles(files);
-    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, files: packed, plan: checked.plan },
-                [packed.bytes.buffer]);
+    const printed = packOutput(output);
+    const run = { status, shown: shownPieces(output) };
+    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, files: packed, output: printed,
+                       plan: checked.plan }, [packed.bytes.buffer, printed.bytes.buffer]);
     return true;
   }
   return false;

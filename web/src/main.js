@@ -12,6 +12,7 @@ import { fileNoticeText } from "./file-notice.js";
 import { outputNameRefusal } from "./file-names.js";
 import { lateParts, loadLateScript } from "./late-script.js";
 import { unpackFiles } from "./packed-files.js";
+import { unpackOutput } from "./packed-output.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
 
@@ -265,10 +266,21 @@ function showReport(version, report, ranges, started, { inEditor = false } = {})
   settle();
 }
 
-function showConverted({ version, settingsId, run: ran, files, plan }) {
+function showConverted({ version, settingsId, run: ran, files, output, plan }) {
   if (!fresh(version) || settingsId !== page.settings.id) return;
   const started = performance.now();
-  const run = { ...ran, files: unpackFiles(files) };
+  const { status: runStatus, shown } = ran;
+  // The whole output is read from its bytes only when asked for.
+  let pieces = null;
+  const run = {
+    status: runStatus,
+    files: unpackFiles(files),
+    outputBytes: output.bytes,
+    get output() {
+      pieces ??= unpackOutput(output);
+      return pieces;
+    },
+  };
   // The report shown is this version's: it lacks only its batching plan.
   page.report.files[0].plan = plan;
   page.run = run;
@@ -278,7 +290,7 @@ function showConverted({ version, settingsId, run: ran, files, plan }) {
   const { unchecked: isUnchecked, outputName: name } = page.settings;
   page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : page.report.files[0].plan, run,
                                 { unchecked: isUnchecked, refusal, save: (f) => download(f.name, f.bytes) });
-  renderPrinted(byId("printed"), byId("exit-status"), byId("save-printed"), run, commandLine(page.fileName, name, isUnchecked));
+  renderPrinted(byId("printed"), byId("exit-status"), byId("save-printed"), run, shown, commandLine(page.fileName, name, isUnchecked));
   const all = byId("download-all");
   all.hidden = page.offered.length === 0;
   all.textContent = `Download all as ${name}.zip`;
@@ -363,7 +375,7 @@ byId("save-file").addEventListener("click", () => {
   status.textContent = `Saved ${page.fileName}.`;
 });
 byId("save-printed").addEventListener("click", () => {
-  download("sondrel-output.txt", new TextEncoder().encode(page.run.output.map((p) => p.text).join("")), "text/plain");
+  download("sondrel-output.txt", page.run.outputBytes, "text/plain");
 });
 byId("download-all").addEventListener("click", async () => {
   const name = `${page.settings.outputName}.zip`;
