@@ -37,7 +37,6 @@ const page = {
   // The engine's name for the first SBD file under the current settings.
   firstFileName: null,
   report: null,
-  ranges: [],
   run: null,
   offered: [],
   catalogue: null,
@@ -169,13 +168,15 @@ const editor = createEditor(byId("editor"), {
     if (checkedNow) {
       const { report, ranges, started } = checkedNow;
       checkedNow = null;
-      showReport(page.version, report, mapped(page.version, ranges), started, { inEditor: true });
+      showReport(page.version, report, ranges, started, { inEditor: true });
     } else {
       markProblemsChecking(true);
     }
   },
 });
 page.editor = editor;
+// Where the diagnostics shown are in the current text.
+Object.defineProperty(page, "ranges", { get: () => editor.ranges(), enumerable: true });
 page.timings.editorReady = performance.now();
 lateParts.then(
   (parts) => {
@@ -213,16 +214,12 @@ function convertFromUtf16() {
   status.textContent = `Converted ${page.fileName} from UTF-16 to UTF-8.`;
 }
 
-// The positions of diagnostics found in an earlier version of the text,
-// carried through the changes made since.
-function mapped(version, ranges) {
+// The changes made to the text since `version`, none if none: the editor
+// carries the positions of that version's diagnostics through them.
+function changesSince(version) {
   page.changes = page.changes.filter((c) => c.version > version);
-  if (page.changes.length === 0) return ranges;
-  const since = page.changes.map((c) => c.changes).reduce((all, c) => all.compose(c));
-  return ranges.map(([from, to]) => {
-    const mappedFrom = since.mapPos(from, 1);
-    return [mappedFrom, Math.max(mappedFrom, since.mapPos(to, -1))];
-  });
+  if (page.changes.length === 0) return null;
+  return page.changes.map((c) => c.changes).reduce((all, c) => all.compose(c));
 }
 
 const fresh = (version) => version === page.version;
@@ -237,17 +234,16 @@ function showChecked({ version, report, change }) {
   if (version < page.checkedVersion) return;
   const { diagnostics, ranges } = received;
   report.files[0].diagnostics = diagnostics;
-  showReport(version, report, mapped(version, ranges), started);
+  showReport(version, report, ranges, started);
 }
 
 // Shows the check of `version` of the text: its report, and the ranges of
-// its diagnostics in the current text; `inEditor` when the editor shows
-// them already.
+// its diagnostics in that version; `inEditor` when the editor shows them
+// already.
 function showReport(version, report, ranges, started, { inEditor = false } = {}) {
   page.checkedVersion = version;
   page.report = report;
-  page.ranges = ranges;
-  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
+  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, ranges, changesSince(version));
   renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
   const current = fresh(version);
   markProblemsChecking(!current);
