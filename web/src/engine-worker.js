@@ -14,6 +14,7 @@ import { diagnosticRanges } from "./diagnostic-ranges.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
 import { packFiles } from "./packed-files.js";
 import { packOutput } from "./packed-output.js";
+import { packPlan, planBuffers } from "./packed-plan.js";
 import { shownPieces } from "./printed-output.js";
 
 const started = performance.now();
@@ -123,8 +124,9 @@ function step() {
     const packed = packFiles(files);
     const printed = packOutput(output);
     const run = { status, shown: shownPieces(output) };
-    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, files: packed, output: printed,
-                       plan: checked.plan }, [packed.bytes.buffer, printed.bytes.buffer]);
+    const plan = packPlan(checked.plan);
+    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, files: packed, output: printed, plan },
+                     [packed.bytes.buffer, printed.bytes.buffer, ...planBuffers(plan)]);
     return true;
   }
   return false;

@@ -13,6 +13,7 @@ import { outputNameRefusal } from "./file-names.js";
 import { lateParts, loadLateScript } from "./late-script.js";
 import { unpackFiles } from "./packed-files.js";
 import { unpackOutput } from "./packed-output.js";
+import { PackedPlan } from "./packed-plan.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
 
@@ -277,14 +278,21 @@ function showConverted({ version, settingsId, run: ran, files, output, plan }) {
       return pieces;
     },
   };
-  // The report shown is this version's: it lacks only its batching plan.
-  page.report.files[0].plan = plan;
+  // The report shown is this version's: it lacks only its batching plan,
+  // whose entries are made when asked for.
+  const packedPlan = plan ? new PackedPlan(plan) : plan;
+  let planEntries = null;
+  Object.defineProperty(page.report.files[0], "plan", {
+    get: () => (packedPlan ? (planEntries ??= packedPlan.all()) : packedPlan),
+    enumerable: true,
+    configurable: true,
+  });
   page.run = run;
   page.convertedKey = `${version}/${settingsId}`;
   const refusal = outputNameRefusal(page.settings.outputName, [page.firstFileName, ...run.files.map((f) => f.name)]);
   showRefusal(refusal);
   const { unchecked: isUnchecked, outputName: name } = page.settings;
-  page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : page.report.files[0].plan, run,
+  page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : packedPlan, run,
                                 { unchecked: isUnchecked, refusal, save: (f) => download(f.name, f.bytes) });
   renderPrinted(byId("printed"), byId("exit-status"), byId("save-printed"), run, shown, commandLine(page.fileName, name, isUnchecked));
   const all = byId("download-all");
