@@ -4,11 +4,13 @@
 // cost the page's thread milliseconds where a window of them is shown.
 export class CarriedRanges {
   // `ranges` ([from, to] each) are in the text before `changes` (a
-  // ChangeSet; none: the current text). They come in the order of their
-  // lines, each inside its line, as the diagnostics do.
+  // ChangeSet; none: the current text), each inside its line. They mostly
+  // come in the order of their lines, as the diagnostics do; one about the
+  // whole file may come last and lie on the first line.
   constructor(ranges = [], changes = null) {
     this.ranges = ranges;
     this.changes = changes;
+    this.inOrder = ranges.every((range, i) => i === 0 || ranges[i - 1][0] <= range[0]);
   }
 
   get length() {
@@ -37,11 +39,18 @@ export class CarriedRanges {
     return this.ranges;
   }
 
-  // The indices [first, end) of the ranges on the lines from the one
-  // starting at `from` to the one ending at `to`, found by halving.
+  // The indices of the ranges on the lines from the one starting at `from`
+  // to the one ending at `to`, in order: found by halving when the ranges
+  // are in order, else by looking at each.
   between(from, to) {
+    if (!this.inOrder) {
+      const all = this.all();
+      return all.flatMap(([start, end], i) => (end >= from && start <= to ? [i] : []));
+    }
     const end = this.firstFrom(to + 1);
-    return [Math.min(this.firstFrom(from), end), end];
+    const indices = [];
+    for (let i = this.firstFrom(from); i < end; ++i) indices.push(i);
+    return indices;
   }
 
   // The index of the first range that starts at or after `pos`.

@@ -124,8 +124,7 @@ class DiagnosticsWindow {
     const to = doc.line(Math.min(doc.lines, last + LINES_AROUND_VIEW)).to;
     this.window = { from, to };
     const shown = [];
-    const [begin, end] = this.ranges.between(from, to);
-    for (let i = begin; i < end; ++i) shown.push(toShown(this.diagnostics[i], this.ranges.at(i)));
+    for (const i of this.ranges.between(from, to)) shown.push(toShown(this.diagnostics[i], this.ranges.at(i)));
     return showing(state, shown) ? null : setDiagnostics(state, shown);
   }
 }

@@ -32,8 +32,12 @@ const edits = {
                     (d) => ({ from: d.length, insert: "\nB" })],
 };
 
-for (const [name, steps] of Object.entries(edits)) {
-  test(`carried ranges equal every range carried, in any window: ${name}`, () => {
+// As the checker gives them, and with one about the whole file last, on
+// the first line, as a file without a command has.
+const orders = { "in the order of their lines": ranges, "with one on the first line last": [...ranges, [0, 0]] };
+
+for (const [name, steps] of Object.entries(edits)) for (const [order, ranges] of Object.entries(orders)) {
+  test(`carried ranges equal every range carried, in any window: ${name}, ${order}`, () => {
     let text = doc;
     let all = null;
     const carried = new CarriedRanges(ranges.map((r) => [...r]));
@@ -54,8 +58,7 @@ for (const [name, steps] of Object.entries(edits)) {
         if (last > text.lines) continue;
         const [from, to] = [text.line(first).from, text.line(last).to];
         const wanted = expected.map((r, i) => [r, i]).filter(([[a, b]]) => b >= from && a <= to).map(([, i]) => i);
-        const [begin, end] = carried.between(from, to);
-        assert.deepEqual(Array.from({ length: end - begin }, (_, k) => begin + k), wanted, `lines ${first}-${last}`);
+        assert.deepEqual(carried.between(from, to), wanted, `lines ${first}-${last}`);
       }
     }
     assert.deepEqual(carried.all(), expected);
