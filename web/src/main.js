@@ -14,6 +14,7 @@ import { lateParts, loadLateScript } from "./late-script.js";
 import { unpackFiles } from "./packed-files.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
+import { textBoxState } from "./text-box.js";
 
 const byId = (id) => document.getElementById(id);
 
@@ -375,6 +376,16 @@ window.addEventListener("beforeunload", (event) => {
 });
 
 load("", page.format, page.openedBytes, true);
+// The editor takes the place of the text box that took the typing until
+// now, and what it holds. A file dropped or picked meanwhile was held for
+// the page (see index.html), and is opened now.
+const box = byId("text-box");
+const typed = textBoxState(box);
+box.remove();
+editor.takeOver(typed);
+const held = window.sondrelHeldFile ?? fileInput.files[0];
+fileInput.value = "";
+if (held) openFile(held);
 // The first check of a short text is made here as soon as the engine on
 // the page's thread is, rather than once the worker has started, which in
 // a fresh tab takes far longer. The worker's own check of the same text

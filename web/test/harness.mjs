@@ -46,8 +46,11 @@ export async function launch() {
 
 // A new tab with the page opened from disk and its engine ready. Requests
 // for anything but the page's own files are refused and recorded in
-// `tab.refused`; downloads go to `tab.downloads`.
-export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false } = {}) {
+// `tab.refused`; downloads go to `tab.downloads`. With `holdBack`, the
+// page's own script is held back: the tab is handed over as soon as the
+// page shows the text box in the editor's place, and `tab.release()` lets
+// the script come and returns once the page is ready.
+export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false, holdBack = false } = {}) {
   // Each tab has a browser context of its own, which saves its downloads
   // in a folder of its own.
   const downloads = mkdtempSync(join(tmpdir(), "sondrel-web-downloads-"));
@@ -58,10 +61,14 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
   tab.refused = [];
   tab.errors = [];
   tab.on("pageerror", (error) => tab.errors.push(error.message));
+  let release;
+  const released = new Promise((resolve) => (release = resolve));
   await tab.setRequestInterception(true);
   tab.on("request", (request) => {
     const url = request.url();
-    if (url.startsWith("file:") || url.startsWith("data:") || url.startsWith("blob:")) {
+    if (holdBack && url.endsWith("/sondrel-web.js")) {
+      released.then(() => request.continue());
+    } else if (url.startsWith("file:") || url.startsWith("data:") || url.startsWith("blob:")) {
       request.continue();
     } else {
       tab.refused.push(url);
@@ -70,7 +77,18 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
   });
   await tab.setViewport(viewport);
   if (offline) await tab.setOfflineMode(true);
-  await loadPage(tab);
+  if (!holdBack) {
+    await loadPage(tab);
+    return tab;
+  }
+  const loaded = loadPage(tab);
+  // Settled here too, so that a tab closed while held raises nothing.
+  loaded.catch(() => {});
+  tab.release = async () => {
+    release();
+    await loaded;
+  };
+  await tab.waitForSelector("#text-box");
   return tab;
 }
 
