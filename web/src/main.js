@@ -383,9 +383,10 @@ const box = byId("text-box");
 const typed = textBoxState(box);
 box.remove();
 editor.takeOver(typed);
-const held = window.sondrelHeldFile ?? fileInput.files[0];
+// The picker is cleared as after any file picked, so that picking the
+// same file again reads it again.
 fileInput.value = "";
-if (held) openFile(held);
+if (window.sondrelHeldFile) openFile(window.sondrelHeldFile);
 // The first check of a short text is made here as soon as the engine on
 // the page's thread is, rather than once the worker has started, which in
 // a fresh tab takes far longer. The worker's own check of the same text
