@@ -30,15 +30,18 @@ after(async () => {
 // axe-core's findings on the page as it is, one line each: the rule, and
 // the elements it found. What axe leaves for a person to review counts
 // too, as an attribute it calls poorly supported, but for the contrast of
-// text scrolled out of sight, whose background it cannot tell.
+// text scrolled out of sight, whose background it cannot tell. While the
+// page's script is `held` back, only the editor's place is looked at: the
+// tables have no rows until the script fills them.
 async function axeFindings(tab, { held = false } = {}) {
   if (!held) await tab.waitForFunction(() => document.querySelectorAll("#catalogue tbody tr").length > 0);
   if (!(await tab.evaluate(() => "axe" in window))) await tab.evaluate(axeSource);
-  return tab.evaluate(async () => {
-    const { violations, incomplete } = await window.axe.run(document, { resultTypes: ["violations", "incomplete"] });
+  return tab.evaluate(async (held) => {
+    const context = held ? { include: ["#editor"] } : document;
+    const { violations, incomplete } = await window.axe.run(context, { resultTypes: ["violations", "incomplete"] });
     const toReview = incomplete.filter((r) => r.id !== "color-contrast");
     return [...violations, ...toReview].map((r) => `${r.id} (${r.impact}): ${r.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-  });
+  }, held);
 }
 
 describe("axe-core finds nothing", () => {
