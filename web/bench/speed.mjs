@@ -198,7 +198,13 @@ const stat = (values) => `${ms(median(values))}  max ${ms(Math.max(...values))}`
 console.log(`keystroke to diagnostics shown, 300 lines (median of ${keystroke.shown.length}): ${stat(keystroke.shown)}`);
 console.log(`  (to the diagnostics set, before their frame: ${stat(keystroke.set)})`);
 console.log(`keystroke to paint, 300 lines (median of ${keystroke.painted.length}): ${stat(keystroke.painted)}`);
-console.log(`keystroke to paint, 200,000 lines (median of ${paint.length}): ${stat(paint)}`);
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.ceil((p / 100) * values.length) - 1];
+console.log(`keystroke to paint, 200,000 lines (median of ${paint.length}): ${stat(paint)}  95th percentile ${ms(percentile(paint, 95))}`);
+// A key waits for the screen's next refresh however quick the page is, so
+// its time to paint varies by up to a refresh interval with the moment it
+// is typed.
+const within = (refreshes) => paint.filter((p) => p <= (refreshes * 1000) / 60).length;
+console.log(`  (painted within one refresh at 60 Hz, 16.7 ms: ${within(1)} of ${paint.length} keys; within two: ${within(2)})`);
 console.log(`200,000 lines, last keystroke to its diagnostics: ${ms(hugeCheck)}`);
 console.log(`20,000 lines, opened to diagnostics shown (median of ${big.length}): ${ms(median(big))}`);
 if (hasLint) {

@@ -8,6 +8,7 @@ import { history, historyKeymap } from "@codemirror/commands";
 import { forEachDiagnostic, lintGutter, lintKeymap, setDiagnostics } from "@codemirror/lint";
 import * as codemirrorState from "@codemirror/state";
 import * as codemirrorView from "@codemirror/view";
+import { CarriedRanges } from "./carried-ranges.js";
 
 const { Compartment, EditorState, Transaction } = codemirrorState;
 const {
@@ -76,32 +77,18 @@ function toShown(diagnostic, [from, to]) {
 class DiagnosticsWindow {
   constructor() {
     this.diagnostics = [];
-    this.ranges = [];
-    this.changes = null;
+    this.ranges = new CarriedRanges();
     this.window = null;
   }
 
-  set(diagnostics, ranges) {
+  // `ranges` are in the text as it was before `changes` (none: as it is).
+  set(diagnostics, ranges, changes = null) {
     this.diagnostics = diagnostics;
-    this.ranges = ranges;
-    this.changes = null;
-  }
-
-  // The ranges in the current text.
-  currentRanges() {
-    if (this.changes) {
-      const changes = this.changes;
-      this.ranges = this.ranges.map(([from, to]) => {
-        const mappedFrom = changes.mapPos(from, 1);
-        return [mappedFrom, Math.max(mappedFrom, changes.mapPos(to, -1))];
-      });
-      this.changes = null;
-    }
-    return this.ranges;
+    this.ranges = new CarriedRanges(ranges, changes);
   }
 
   followEdit(changes) {
-    this.changes = this.changes ? this.changes.compose(changes) : changes;
+    this.ranges.follow(changes);
     if (this.window) this.window = { from: changes.mapPos(this.window.from, -1), to: changes.mapPos(this.window.to, 1) };
   }
 
@@ -136,11 +123,8 @@ class DiagnosticsWindow {
     const from = doc.line(Math.max(1, first - LINES_AROUND_VIEW)).from;
     const to = doc.line(Math.min(doc.lines, last + LINES_AROUND_VIEW)).to;
     this.window = { from, to };
-    const ranges = this.currentRanges();
     const shown = [];
-    for (let i = 0; i < ranges.length; ++i) {
-      if (ranges[i][1] >= from && ranges[i][0] <= to) shown.push(toShown(this.diagnostics[i], ranges[i]));
-    }
+    for (const i of this.ranges.between(from, to)) shown.push(toShown(this.diagnostics[i], this.ranges.at(i)));
     return showing(state, shown) ? null : setDiagnostics(state, shown);
   }
 }
@@ -267,9 +251,10 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
       view.scrollDOM.scrollTop = scrollTop;
       if (focused) view.focus();
     },
-    // Shows `list`, the diagnostic at index i at ranges[i] in the text.
-    showDiagnostics(list, ranges) {
-      diagnostics.set(list, ranges);
+    // Shows `list`, the diagnostic at index i at ranges[i] in the text as
+    // it was before `changes` (none: as it is).
+    showDiagnostics(list, ranges, changes = null) {
+      diagnostics.set(list, ranges, changes);
       const transaction = diagnostics.show(view);
       if (transaction) view.dispatch(transaction);
     },
@@ -284,13 +269,13 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
       forEachDiagnostic(view.state, (d, from, to) => shown.push({ from, to, severity: d.severity, message: d.message }));
       return shown;
     },
-    // Where the diagnostic at `index` is now.
-    rangeOf(index) {
-      return diagnostics.currentRanges()[index];
+    // Where the diagnostics are now, each at its index.
+    ranges() {
+      return diagnostics.ranges.all();
     },
     // Selects the diagnostic at `index` and gives the editor focus.
     select(index) {
-      const [from, to] = diagnostics.currentRanges()[index];
+      const [from, to] = diagnostics.ranges.at(index);
       view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
       view.focus();
     },

@@ -13,6 +13,9 @@ import { Engine } from "./engine.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
 import { packFiles } from "./packed-files.js";
+import { packOutput } from "./packed-output.js";
+import { packPlan, planBuffers } from "./packed-plan.js";
+import { shownPieces } from "./printed-output.js";
 
 const started = performance.now();
 postMessage("started");
@@ -116,11 +119,14 @@ function step() {
       return false;
     }
     const { outputName, unchecked } = state.settings;
-    const { files, ...run } = engine.run(checked.bytes, state.displayName, outputName, unchecked);
+    const { files, output, status } = engine.run(checked.bytes, state.displayName, outputName, unchecked);
     converted = key;
     const packed = packFiles(files);
-    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, files: packed, plan: checked.plan },
-                [packed.bytes.buffer]);
+    const printed = packOutput(output);
+    const run = { status, shown: shownPieces(output) };
+    const plan = packPlan(checked.plan);
+    port.postMessage({ type: "converted", version: state.version, settingsId: state.settings.id, run, files: packed, output: printed, plan },
+                     [packed.bytes.buffer, printed.bytes.buffer, ...planBuffers(plan)]);
     return true;
   }
   return false;

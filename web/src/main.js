@@ -12,6 +12,8 @@ import { fileNoticeText } from "./file-notice.js";
 import { outputNameRefusal } from "./file-names.js";
 import { lateParts, loadLateScript } from "./late-script.js";
 import { unpackFiles } from "./packed-files.js";
+import { unpackOutput } from "./packed-output.js";
+import { PackedPlan } from "./packed-plan.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
 import { textBoxState } from "./text-box.js";
@@ -37,7 +39,6 @@ const page = {
   // The engine's name for the first SBD file under the current settings.
   firstFileName: null,
   report: null,
-  ranges: [],
   run: null,
   offered: [],
   catalogue: null,
@@ -169,13 +170,15 @@ const editor = createEditor(byId("editor"), {
     if (checkedNow) {
       const { report, ranges, started } = checkedNow;
       checkedNow = null;
-      showReport(page.version, report, mapped(page.version, ranges), started, { inEditor: true });
+      showReport(page.version, report, ranges, started, { inEditor: true });
     } else {
       markProblemsChecking(true);
     }
   },
 });
 page.editor = editor;
+// Where the diagnostics shown are in the current text.
+Object.defineProperty(page, "ranges", { get: () => editor.ranges(), enumerable: true });
 page.timings.editorReady = performance.now();
 lateParts.then(
   (parts) => {
@@ -213,16 +216,12 @@ function convertFromUtf16() {
   status.textContent = `Converted ${page.fileName} from UTF-16 to UTF-8.`;
 }
 
-// The positions of diagnostics found in an earlier version of the text,
-// carried through the changes made since.
-function mapped(version, ranges) {
+// The changes made to the text since `version`, none if none: the editor
+// carries the positions of that version's diagnostics through them.
+function changesSince(version) {
   page.changes = page.changes.filter((c) => c.version > version);
-  if (page.changes.length === 0) return ranges;
-  const since = page.changes.map((c) => c.changes).reduce((all, c) => all.compose(c));
-  return ranges.map(([from, to]) => {
-    const mappedFrom = since.mapPos(from, 1);
-    return [mappedFrom, Math.max(mappedFrom, since.mapPos(to, -1))];
-  });
+  if (page.changes.length === 0) return null;
+  return page.changes.map((c) => c.changes).reduce((all, c) => all.compose(c));
 }
 
 const fresh = (version) => version === page.version;
@@ -237,17 +236,16 @@ function showChecked({ version, report, change }) {
   if (version < page.checkedVersion) return;
   const { diagnostics, ranges } = received;
   report.files[0].diagnostics = diagnostics;
-  showReport(version, report, mapped(version, ranges), started);
+  showReport(version, report, ranges, started);
 }
 
 // Shows the check of `version` of the text: its report, and the ranges of
-// its diagnostics in the current text; `inEditor` when the editor shows
-// them already.
+// its diagnostics in that version; `inEditor` when the editor shows them
+// already.
 function showReport(version, report, ranges, started, { inEditor = false } = {}) {
   page.checkedVersion = version;
   page.report = report;
-  page.ranges = ranges;
-  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, page.ranges);
+  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, ranges, changesSince(version));
   renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
   const current = fresh(version);
   markProblemsChecking(!current);
@@ -266,20 +264,38 @@ function showReport(version, report, ranges, started, { inEditor = false } = {})
   settle();
 }
 
-function showConverted({ version, settingsId, run: ran, files, plan }) {
+function showConverted({ version, settingsId, run: ran, files, output, plan }) {
   if (!fresh(version) || settingsId !== page.settings.id) return;
   const started = performance.now();
-  const run = { ...ran, files: unpackFiles(files) };
-  // The report shown is this version's: it lacks only its batching plan.
-  page.report.files[0].plan = plan;
+  const { status: runStatus, shown } = ran;
+  // The whole output is read from its bytes only when asked for.
+  let pieces = null;
+  const run = {
+    status: runStatus,
+    files: unpackFiles(files),
+    outputBytes: output.bytes,
+    get output() {
+      pieces ??= unpackOutput(output);
+      return pieces;
+    },
+  };
+  // The report shown is this version's: it lacks only its batching plan,
+  // whose entries are made when asked for.
+  const packedPlan = plan ? new PackedPlan(plan) : plan;
+  let planEntries = null;
+  Object.defineProperty(page.report.files[0], "plan", {
+    get: () => (packedPlan ? (planEntries ??= packedPlan.all()) : packedPlan),
+    enumerable: true,
+    configurable: true,
+  });
   page.run = run;
   page.convertedKey = `${version}/${settingsId}`;
   const refusal = outputNameRefusal(page.settings.outputName, [page.firstFileName, ...run.files.map((f) => f.name)]);
   showRefusal(refusal);
   const { unchecked: isUnchecked, outputName: name } = page.settings;
-  page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : page.report.files[0].plan, run,
+  page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : packedPlan, run,
                                 { unchecked: isUnchecked, refusal, save: (f) => download(f.name, f.bytes) });
-  renderPrinted(byId("printed"), byId("exit-status"), byId("save-printed"), run, commandLine(page.fileName, name, isUnchecked));
+  renderPrinted(byId("printed"), byId("exit-status"), byId("save-printed"), run, shown, commandLine(page.fileName, name, isUnchecked));
   const all = byId("download-all");
   all.hidden = page.offered.length === 0;
   all.textContent = `Download all as ${name}.zip`;
@@ -364,7 +380,7 @@ byId("save-file").addEventListener("click", () => {
   status.textContent = `Saved ${page.fileName}.`;
 });
 byId("save-printed").addEventListener("click", () => {
-  download("sondrel-output.txt", new TextEncoder().encode(page.run.output.map((p) => p.text).join("")), "text/plain");
+  download("sondrel-output.txt", page.run.outputBytes, "text/plain");
 });
 byId("download-all").addEventListener("click", async () => {
   const name = `${page.settings.outputName}.zip`;

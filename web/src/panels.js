@@ -134,7 +134,7 @@ export function renderMessages(table, note, plan, run, { unchecked, refusal, sav
   const count = Math.max(plan ? plan.length : 0, run.files.length);
   const body = table.tBodies[0];
   const row = (i) => {
-    const entry = plan?.[i];
+    const entry = plan?.at(i);
     const file = offered[i];
     const bytes = run.files[i] ? run.files[i].bytes.length : entry?.bytes;
     const lines = entry ? lineRanges(entry.lines) : "\u2014";

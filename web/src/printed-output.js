@@ -37,11 +37,19 @@ function slicePieces(output, from, to) {
   return parts;
 }
 
+// The count of line ends in `text`.
+function lineEnds(text) {
+  let count = 0;
+  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) ++count;
+  return count;
+}
+
 // The output's first and last `keep` lines, and the count of the lines
-// between, left out.
-function shownPieces(output, keep) {
+// between, left out. The engine's worker works this out, so that the page
+// does not go through a long output.
+export function shownPieces(output, keep = SHOWN_AT_EACH_END) {
   const text = output.map((p) => p.text).join("");
-  const lines = text.split("\n").length - 1;
+  const lines = lineEnds(text);
   if (lines <= 2 * keep) return { head: output, tail: [], left: 0 };
   const headEnd = pastLineEnds(text, keep);
   const tailStart = pastLineEnds(text, lines - 2 * keep, headEnd);
@@ -55,13 +63,12 @@ function pieceElement({ stream, text }) {
   return piece;
 }
 
-// Shows the run in `printed` and its status in `status`; `save` is shown
-// when lines were left out.
-export function renderPrinted(printed, status, save, run, command) {
+// Shows the run in `printed` and its status in `status`, its output by
+// what `shownPieces` made of it; `save` is shown when lines were left out.
+export function renderPrinted(printed, status, save, run, { head, tail, left }, command) {
   const prompt = document.createElement("span");
   prompt.className = "command";
   prompt.textContent = `$ ${command}\n`;
-  const { head, tail, left } = shownPieces(run.output, SHOWN_AT_EACH_END);
   const shown = [prompt, ...head.map(pieceElement)];
   if (left > 0) {
     const gap = document.createElement("span");
