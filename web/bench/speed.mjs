@@ -1,6 +1,7 @@
 // Measures the page in headless Chromium: how soon a fresh tab has a usable
-// editor and its first diagnostics, beside how soon a fresh tab runs the
-// script of a page with nothing but a text box (the floor); how soon the
+// text box, its full editor and its first diagnostics, beside how soon a
+// fresh tab paints and runs the script of a page with nothing but a text
+// box (the floor); how soon the
 // diagnostics follow a keystroke in a 300-line file; how soon a keystroke
 // is painted in a 200,000-line file while the engine works; and how long a
 // 20,000-line file takes to check, against sondrel-lint on the same file.
@@ -31,17 +32,58 @@ const files = writePlans({
 
 const browser = await launch();
 
-// 1. Fresh tabs: from the start of navigation to the editor built (it takes
-// keys from then on), to the first diagnostics shown, and to the page's
-// second script's search and key bindings added, on the page's own
-// clock. A fresh tab is opened as a user opens one: a new tab of the
-// running browser. The browser tests' tabs (a profile of their own each,
-// every request intercepted by the driver) are timed too, shown apart.
+// The time of the page's first paint, once the browser has reported it.
+const firstPaint = (tab) => tab.evaluate(() => new Promise((resolve) => {
+  new PerformanceObserver((entries, observer) => {
+    const paint = entries.getEntries().find((entry) => entry.name === "first-paint");
+    if (paint) {
+      observer.disconnect();
+      resolve(paint.startTime);
+    }
+  }).observe({ type: "paint", buffered: true });
+}));
+
+// Notes, in each frame from the start of the page, whether the page's text
+// box is in it and takes typing, until the first frame in which it is.
+function watchTextBox() {
+  const watch = () => {
+    const box = document.getElementById("text-box");
+    if (box && !box.readOnly && !box.disabled) window.textBoxFrame = performance.now();
+    else requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
+}
+
+// A fresh tab opened as a user opens one, a new tab of the running
+// browser, that notes the frame with the page's text box in it.
+async function openWatchedTab() {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 1280, height: 1000 });
+  await tab.evaluateOnNewDocument(watchTextBox);
+  await loadPage(tab);
+  return tab;
+}
+
+// 1. Fresh tabs, on the page's own clock from the start of navigation: to
+// the text box usable, to the editor built, to the first diagnostics
+// shown, and to the page's second script's search and key bindings
+// added. The text box in the editor's place takes typing from the first
+// frame it is painted in, which the editor takes over once it is built:
+// the box is usable at the page's first paint, if the box is in that
+// frame, else at the frame it comes in. The browser
+// tests' tabs (a profile of their own each, every request intercepted by
+// the driver) are timed too, shown apart.
 async function freshTabs(open) {
-  const times = { editor: [], diagnostics: [], late: [] };
+  const times = { usable: [], boxLate: 0, editor: [], diagnostics: [], late: [] };
   for (let i = 0; i < runs; ++i) {
     const tab = await open(browser);
     const { editorReady, ready, lateLoaded } = await tab.evaluate(() => window.sondrelPage.timings);
+    if (open === openWatchedTab) {
+      const painted = await firstPaint(tab);
+      const boxFrame = await tab.evaluate(() => window.textBoxFrame);
+      if (boxFrame > painted) ++times.boxLate;
+      times.usable.push(Math.max(painted, boxFrame));
+    }
     times.editor.push(editorReady);
     times.diagnostics.push(ready);
     times.late.push(lateLoaded);
@@ -49,15 +91,16 @@ async function freshTabs(open) {
   }
   return times;
 }
-const floor = [];
+const floor = { painted: [], ran: [] };
 for (let i = 0; i < runs; ++i) {
   const tab = await browser.newPage();
   await tab.setViewport({ width: 1280, height: 1000 });
   await tab.goto(pathToFileURL(files["floor.html"]).href);
-  floor.push(await tab.evaluate(() => window.floorReady));
+  floor.ran.push(await tab.evaluate(() => window.floorReady));
+  floor.painted.push(await firstPaint(tab));
   await tab.close();
 }
-const fresh = await freshTabs(openUserTab);
+const fresh = await freshTabs(openWatchedTab);
 const freshAsTests = await freshTabs(openPage);
 const tab = await openUserTab(browser);
 // Leaving the page after typing asks first: the benchmark says yes.
@@ -141,11 +184,14 @@ const hugeCheck = await tab.evaluate(async () => {
 });
 await browser.close();
 
-console.log(`floor: fresh tab of a page with a text box and a deferred script, to the script run (median of ${runs}): ${ms(median(floor))}  ${list(floor)}`);
-console.log(`fresh tab to editor usable (median of ${runs}): ${ms(median(fresh.editor))}  ${list(fresh.editor)}`);
+console.log(`floor: fresh tab of a page with a text box and a deferred script, to its first paint (median of ${runs}): ${ms(median(floor.painted))}  ${list(floor.painted)}`);
+console.log(`floor: the same, to the script run (median of ${runs}): ${ms(median(floor.ran))}  ${list(floor.ran)}`);
+console.log(`fresh tab to editor usable: the text box painted (median of ${runs}): ${ms(median(fresh.usable))}  ${list(fresh.usable)}` +
+  (fresh.boxLate > 0 ? `  (the box came after the first paint in ${fresh.boxLate})` : ""));
+console.log(`fresh tab to the full editor built (median of ${runs}): ${ms(median(fresh.editor))}  ${list(fresh.editor)}`);
 console.log(`fresh tab to first diagnostics (median of ${runs}): ${ms(median(fresh.diagnostics))}  ${list(fresh.diagnostics)}`);
 console.log(`fresh tab to search and every key binding (median of ${runs}): ${ms(median(fresh.late))}  ${list(fresh.late)}`);
-console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to editor usable: ${ms(median(freshAsTests.editor))}  ${list(freshAsTests.editor)}`);
+console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to the full editor built: ${ms(median(freshAsTests.editor))}  ${list(freshAsTests.editor)}`);
 console.log(`fresh tab as the browser tests open one (own profile, requests intercepted), to first diagnostics: ${ms(median(freshAsTests.diagnostics))}  ${list(freshAsTests.diagnostics)}`);
 console.log(`reload to first diagnostics (median of ${runs}): ${ms(median(reload))}  ${list(reload)}`);
 const stat = (values) => `${ms(median(values))}  max ${ms(Math.max(...values))}`;

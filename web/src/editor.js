@@ -10,7 +10,7 @@ import * as codemirrorState from "@codemirror/state";
 import * as codemirrorView from "@codemirror/view";
 import { CarriedRanges } from "./carried-ranges.js";
 
-const { Compartment, EditorState } = codemirrorState;
+const { Compartment, EditorState, Transaction } = codemirrorState;
 const {
   EditorView, ViewPlugin, drawSelection, dropCursor, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
   keymap, lineNumbers, tooltips,
@@ -245,6 +245,22 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
       view.setState(EditorState.create({ doc: text, extensions: extensions() }));
       diagnostics.set([], []);
       diagnostics.window = null;
+    },
+    // Takes over what the text box in the editor's place held (see
+    // text-box.js): its text, as an edit of the user's that undo does not
+    // take back, since the box's own typing cannot be redone either; its
+    // selection; where it was scrolled; and the focus, if it had it.
+    takeOver({ text, anchor, head, focused, scrollTop }) {
+      if (text !== "") {
+        view.dispatch({
+          changes: { from: 0, to: view.state.doc.length, insert: text },
+          selection: { anchor, head },
+          annotations: Transaction.addToHistory.of(false),
+          userEvent: "input",
+        });
+      }
+      view.scrollDOM.scrollTop = scrollTop;
+      if (focused) view.focus();
     },
     // Shows `list`, the diagnostic at index i at ranges[i] in the text as
     // it was before `changes` (none: as it is).

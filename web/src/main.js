@@ -16,6 +16,7 @@ import { unpackOutput } from "./packed-output.js";
 import { PackedPlan } from "./packed-plan.js";
 import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
 import { commandLine, renderPrinted } from "./printed-output.js";
+import { textBoxState } from "./text-box.js";
 
 const byId = (id) => document.getElementById(id);
 
@@ -401,11 +402,23 @@ window.addEventListener("beforeunload", (event) => {
 });
 
 load("", page.format, page.openedBytes, true);
+// The editor takes the place of the text box that took the typing until
+// now, and what it holds. A file dropped or picked meanwhile was held for
+// the page (see index.html), and is opened now.
+const box = byId("text-box");
+const typed = textBoxState(box);
+box.remove();
+editor.takeOver(typed);
+// The picker is cleared as after any file picked, so that picking the
+// same file again reads it again.
+fileInput.value = "";
+if (window.sondrelHeldFile) openFile(window.sondrelHeldFile);
 // The first check of a short text is made on the page's thread, rather
 // than once the worker has started, which in a fresh tab takes far
-// longer: as the editor was made, when the engine there was made before
-// (the engine's script runs first), or else as soon as it is made. The
-// worker's own check of the same text follows and shows the same.
+// longer: as the editor was made or took over the typed text, when the
+// engine there was made before (the engine's script runs first), or else
+// as soon as it is made. The worker's own check of the same text follows
+// and shows the same.
 showCheckedNow();
 onPageEngine(() => {
   if (page.checkedVersion >= page.version) return;

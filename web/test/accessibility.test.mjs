@@ -30,32 +30,36 @@ after(async () => {
 // axe-core's findings on the page as it is, one line each: the rule, and
 // the elements it found. What axe leaves for a person to review counts
 // too, as an attribute it calls poorly supported, but for the contrast of
-// text scrolled out of sight, whose background it cannot tell.
-async function axeFindings(tab) {
-  await tab.waitForFunction(() => document.querySelectorAll("#catalogue tbody tr").length > 0);
+// text scrolled out of sight, whose background it cannot tell. While the
+// page's script is `held` back, only the editor's place is looked at: the
+// tables have no rows until the script fills them.
+async function axeFindings(tab, { held = false } = {}) {
+  if (!held) await tab.waitForFunction(() => document.querySelectorAll("#catalogue tbody tr").length > 0);
   if (!(await tab.evaluate(() => "axe" in window))) await tab.evaluate(axeSource);
-  return tab.evaluate(async () => {
-    const { violations, incomplete } = await window.axe.run(document, { resultTypes: ["violations", "incomplete"] });
+  return tab.evaluate(async (held) => {
+    const context = held ? { include: ["#editor"] } : document;
+    const { violations, incomplete } = await window.axe.run(context, { resultTypes: ["violations", "incomplete"] });
     const toReview = incomplete.filter((r) => r.id !== "color-contrast");
     return [...violations, ...toReview].map((r) => `${r.id} (${r.impact}): ${r.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-  });
+  }, held);
 }
 
 describe("axe-core finds nothing", () => {
   const states = [
     { name: "on the empty page" },
+    { name: "with the text box in the editor's place, before the page's script has run", held: true },
     { name: "with errors and warnings", file: plans["errors.txt"] },
     { name: "with a file taller than the editor", file: plans["warnings.txt"] },
     { name: "with the unchecked switch on", file: plans["errors.txt"], unchecked: true },
     { name: "at phone width", file: join(root, "examples", "long_mission.txt"), viewport: { width: 390, height: 844 } },
     { name: "at phone width with errors", file: plans["errors.txt"], viewport: { width: 390, height: 844 } },
   ];
-  for (const { name, file, unchecked, viewport } of states) {
+  for (const { name, file, unchecked, viewport, held } of states) {
     test(name, async () => {
-      await withPage(browser, { viewport }, async (tab) => {
+      await withPage(browser, { viewport, holdBack: held }, async (tab) => {
         if (file) await openFile(tab, file);
         if (unchecked) await tab.click("#unchecked");
-        assert.deepEqual(await axeFindings(tab), []);
+        assert.deepEqual(await axeFindings(tab, { held }), []);
       });
     });
   }

@@ -5,7 +5,7 @@
 // or `firefox` (Debian's firefox-esr) over WebDriver BiDi.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -46,8 +46,13 @@ export async function launch() {
 
 // A new tab with the page opened from disk and its engine ready. Requests
 // for anything but the page's own files are refused and recorded in
-// `tab.refused`; downloads go to `tab.downloads`.
-export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false } = {}) {
+// `tab.refused`; downloads go to `tab.downloads`. With `holdBack`, the
+// page's own script is held back: the tab is handed over once the page
+// shows the text box in the editor's place, and `tab.release()` runs the
+// script and returns once the page is ready. (A copy of the page without
+// the script is opened, and the script added to it: Firefox lets the
+// driver hold back no request for a file.)
+export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false, holdBack = false } = {}) {
   // Each tab has a browser context of its own, which saves its downloads
   // in a folder of its own.
   const downloads = mkdtempSync(join(tmpdir(), "sondrel-web-downloads-"));
@@ -70,8 +75,36 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
   });
   await tab.setViewport(viewport);
   if (offline) await tab.setOfflineMode(true);
-  await loadPage(tab);
+  if (!holdBack) {
+    await loadPage(tab);
+    return tab;
+  }
+  await tab.goto(pathToFileURL(pageWithoutScript()).href);
+  tab.release = async () => {
+    await tab.evaluate(() => {
+      const script = document.createElement("script");
+      script.src = "sondrel-web.js";
+      document.head.append(script);
+    });
+    await tab.waitForFunction(() => window.sondrelPage !== undefined);
+    await tab.evaluate(() => window.sondrelPage.ready);
+  };
   return tab;
+}
+
+// A copy of the page whose HTML does not load the page's own script, made
+// once.
+let withoutScript = null;
+function pageWithoutScript() {
+  if (withoutScript) return withoutScript;
+  const tag = '<script src="sondrel-web.js" defer></script>\n';
+  const html = readFileSync(pagePath, "utf8");
+  assert.ok(html.includes(tag), "the page loads its script as expected");
+  const dir = mkdtempSync(join(tmpdir(), "sondrel-web-held-"));
+  for (const name of readdirSync(dirname(pagePath))) copyFileSync(join(dirname(pagePath), name), join(dir, name));
+  withoutScript = join(dir, basename(pagePath));
+  writeFileSync(withoutScript, html.replace(tag, ""));
+  return withoutScript;
 }
 
 // A new tab opened as a user opens one in a running browser: in the

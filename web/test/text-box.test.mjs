@@ -1,0 +1,140 @@
+// Until the page's script has run, a plain text box stands where the
+// editor goes and takes the typing. For a table of what a user may do
+// before then, the page's script is held back, the user's actions are
+// made, then the script is let in: the editor holds what the box held,
+// with its selection and focus, and the page's results for that text are
+// the programs' own.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { basename } from "node:path";
+import { after, before, test } from "node:test";
+import { launch, pageResults, runLint, runSondrel, withPage } from "./harness.mjs";
+import { writePlans } from "./plans.mjs";
+
+const files = writePlans({ "dropped.txt": "MIS 1 500\nSAP 10\n", "picked.txt": "MPS 2\nPFD 2 1000\n" });
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// Presses a key with modifiers held, "Shift+ArrowLeft" for example.
+async function press(tab, keys) {
+  const parts = keys.split("+");
+  const key = parts.pop();
+  for (const modifier of parts) await tab.keyboard.down(modifier);
+  await tab.keyboard.press(key);
+  for (const modifier of parts.reverse()) await tab.keyboard.up(modifier);
+}
+
+// Drops `file` on the text box, as a file dragged from elsewhere is.
+async function drop(tab, file, text) {
+  await tab.evaluate((name, text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], name, { type: "text/plain" }));
+    const box = document.getElementById("text-box");
+    const dragged = { dataTransfer: transfer, bubbles: true, cancelable: true };
+    // A drop the page does not take the browser opens in place of the
+    // page.
+    if (box.dispatchEvent(new DragEvent("dragover", dragged))) throw new Error("dragover not taken");
+    if (box.dispatchEvent(new DragEvent("drop", dragged))) throw new Error("drop not taken");
+  }, basename(file), text);
+}
+
+const typeText = (text) => (tab) => tab.keyboard.type(text);
+const pressKeys = (...keys) => async (tab) => {
+  for (const key of keys) await press(tab, key);
+};
+const click = (tab) => tab.click("#text-box");
+
+// Each case: what the user does, and what the editor then holds: its
+// text, its selection, whether it has the focus, and the file it names;
+// a text that is not a file's is modified.
+const cases = [
+  {
+    name: "types lines with Enter",
+    actions: [click, typeText("MIS 1 500"), pressKeys("Enter"), typeText("XYZ 7")],
+    expect: { text: "MIS 1 500\nXYZ 7", anchor: 15, head: 15, focused: true },
+  },
+  {
+    name: "moves the cursor and types in the middle",
+    actions: [click, typeText("MIS 1 500\nPFD 2 1000"), pressKeys("ArrowUp", "Home"), typeText("MPS 2\n")],
+    expect: { text: "MPS 2\nMIS 1 500\nPFD 2 1000", anchor: 6, head: 6, focused: true },
+  },
+  {
+    name: "selects text and types over it",
+    actions: [click, typeText("MIS 1 500"), pressKeys("Shift+ArrowLeft", "Shift+ArrowLeft", "Shift+ArrowLeft"), typeText("1000")],
+    expect: { text: "MIS 1 1000", anchor: 10, head: 10, focused: true },
+  },
+  {
+    name: "selects text backwards and leaves it selected",
+    actions: [click, typeText("MIS 1 500\nMPS 2"), pressKeys("ArrowUp", "End", "Shift+ArrowLeft", "Shift+ArrowLeft")],
+    expect: { text: "MIS 1 500\nMPS 2", anchor: 9, head: 7, focused: true },
+  },
+  {
+    name: "types more lines than the box shows",
+    actions: [click, typeText("MPS 2\n".repeat(30))],
+    expect: { text: "MPS 2\n".repeat(30), anchor: 180, head: 180, focused: true, inView: true },
+  },
+  {
+    name: "types, then drops a file, which replaces the text",
+    actions: [click, typeText("MPS 2"), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
+    expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true },
+  },
+  {
+    name: "picks a file, never having given the box the focus",
+    actions: [async (tab) => (await tab.$("#file-input")).uploadFile(files["picked.txt"])],
+    expect: { file: files["picked.txt"], anchor: 0, head: 0, focused: false },
+  },
+];
+
+for (const { name, actions, expect } of cases) {
+  test(`before the page's script runs, the user ${name}`, async () => {
+    await withPage(browser, { holdBack: true }, async (tab) => {
+      for (const action of actions) await action(tab);
+      assert.equal(await tab.evaluate(() => window.sondrelPage), undefined, "the page's script ran before the user was done");
+      await tab.release();
+      const fileName = expect.file ? basename(expect.file) : "commands.txt";
+      await tab.waitForFunction((name) => document.getElementById("file-name").textContent === name, {}, fileName);
+      await tab.evaluate(() => window.sondrelPage.settled());
+
+      const editor = await tab.evaluate(() => {
+        const { view } = window.sondrelPage.editor;
+        const { anchor, head } = view.state.selection.main;
+        const cursor = view.coordsAtPos(head);
+        const scroller = view.scrollDOM.getBoundingClientRect();
+        return {
+          text: view.state.doc.toString(),
+          anchor,
+          head,
+          focused: view.hasFocus,
+          inView: cursor !== null && cursor.top >= scroller.top && cursor.bottom <= scroller.bottom,
+          box: document.getElementById("text-box") !== null,
+          modified: window.sondrelPage.modified,
+        };
+      });
+      const text = expect.text ?? readFileSync(expect.file, "utf8");
+      assert.equal(editor.text, text);
+      assert.deepEqual([editor.anchor, editor.head], [expect.anchor, expect.head], "selection");
+      assert.equal(editor.focused, expect.focused, "focus");
+      if (expect.inView) assert.ok(editor.inView, "the cursor is out of sight");
+      assert.equal(editor.box, false, "the text box is still there");
+      assert.equal(editor.modified, expect.file === undefined, "modified");
+      assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
+
+      // The page's results are the programs' for the same text.
+      const input = expect.file ?? writePlans({ [fileName]: text })[fileName];
+      const page = await pageResults(tab);
+      assert.deepEqual(page.report, runLint(input));
+      const run = runSondrel(input, fileName);
+      assert.equal(page.status, run.status);
+      assert.equal(page.stdout, run.stdout);
+      assert.equal(page.stderr, run.stderr);
+      const offered = await tab.evaluate(() => window.sondrelPage.run.files.map((f) => [f.name, Array.from(f.bytes)]));
+      assert.deepEqual(new Map(offered.map(([n, bytes]) => [n, Buffer.from(bytes)])), run.status === 0 ? run.files : new Map());
+    });
+  });
+}
