@@ -44,11 +44,13 @@ const firstPaint = (tab) => tab.evaluate(() => new Promise((resolve) => {
 }));
 
 // Notes, in each frame from the start of the page, whether the page's text
-// box is in it and takes typing, until the first frame in which it is.
+// box is in it and takes typing, or the editor that takes its place (when
+// the page's script runs before the first frame), until the first frame
+// in which either is.
 function watchTextBox() {
   const watch = () => {
     const box = document.getElementById("text-box");
-    if (box && !box.readOnly && !box.disabled) window.textBoxFrame = performance.now();
+    if ((box && !box.readOnly && !box.disabled) || document.querySelector(".cm-editor")) window.textBoxFrame = performance.now();
     else requestAnimationFrame(watch);
   };
   requestAnimationFrame(watch);
