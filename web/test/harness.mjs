@@ -152,6 +152,16 @@ export async function toEndOfText(tab) {
   await tab.keyboard.up("Control");
 }
 
+// Presses a key with modifiers held, "Control+Shift+k" or "Shift+ArrowLeft"
+// for example.
+export async function press(tab, keys) {
+  const parts = keys.split("+");
+  const key = parts.pop();
+  for (const modifier of parts) await tab.keyboard.down(modifier);
+  await tab.keyboard.press(key);
+  for (const modifier of parts.reverse()) await tab.keyboard.up(modifier);
+}
+
 // Types at the end of the text, as a person would, and waits for the
 // engine's results.
 export async function typeAtEnd(tab, text) {

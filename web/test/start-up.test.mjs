@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
-import { andSettled, launch, pageResults, pagePath, typeAtEnd, withPage } from "./harness.mjs";
+import { andSettled, launch, pageResults, pagePath, press, typeAtEnd, withPage } from "./harness.mjs";
 
 let browser;
 const copies = [];
@@ -115,15 +115,6 @@ test("a short text is checked before the engine's worker has started, the first 
     await tab.close();
   }
 });
-
-// Presses a key with modifiers held, "Control+Shift+k" for example.
-async function press(tab, keys) {
-  const parts = keys.split("+");
-  const key = parts.pop();
-  for (const modifier of parts) await tab.keyboard.down(modifier);
-  await tab.keyboard.press(key);
-  for (const modifier of parts.reverse()) await tab.keyboard.up(modifier);
-}
 
 // Puts `text` in the editor with the cursor at `at` (the end if not
 // given) and gives the editor focus.

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { basename } from "node:path";
 import { after, before, test } from "node:test";
-import { launch, pageResults, runLint, runSondrel, withPage } from "./harness.mjs";
+import { launch, pageResults, press, runLint, runSondrel, withPage } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 const files = writePlans({ "dropped.txt": "MIS 1 500\nSAP 10\n", "picked.txt": "MPS 2\nPFD 2 1000\n" });
@@ -20,15 +20,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-// Presses a key with modifiers held, "Shift+ArrowLeft" for example.
-async function press(tab, keys) {
-  const parts = keys.split("+");
-  const key = parts.pop();
-  for (const modifier of parts) await tab.keyboard.down(modifier);
-  await tab.keyboard.press(key);
-  for (const modifier of parts.reverse()) await tab.keyboard.up(modifier);
-}
 
 // Drops `file` on the text box, as a file dragged from elsewhere is.
 async function drop(tab, file, text) {
