@@ -5,27 +5,17 @@
 // text held its thread for tens of milliseconds; the page shows only the
 // ends of such an output, sent beside it, and reads the whole only to
 // save it.
+import { joinBytes, splitBytes } from "./joined-bytes.js";
+
 const encoder = new TextEncoder();
 const decoder = new TextDecoder("utf-8");
 
 // Packs `output` ({ stream, text } pieces).
 export function packOutput(output) {
-  const encoded = output.map((p) => encoder.encode(p.text));
-  const bytes = new Uint8Array(encoded.reduce((sum, piece) => sum + piece.length, 0));
-  let at = 0;
-  for (const piece of encoded) {
-    bytes.set(piece, at);
-    at += piece.length;
-  }
-  return { streams: output.map((p) => p.stream), sizes: encoded.map((piece) => piece.length), bytes };
+  return { streams: output.map((p) => p.stream), ...joinBytes(output.map((p) => encoder.encode(p.text))) };
 }
 
 // The pieces again, as text.
-export function unpackOutput({ streams, sizes, bytes }) {
-  let at = 0;
-  return streams.map((stream, i) => {
-    const text = decoder.decode(bytes.subarray(at, at + sizes[i]));
-    at += sizes[i];
-    return { stream, text };
-  });
+export function unpackOutput(packed) {
+  return splitBytes(packed).map((bytes, i) => ({ stream: packed.streams[i], text: decoder.decode(bytes) }));
 }
