@@ -27,7 +27,7 @@ try {
 if (compiled.module) {
   // The page works without it, with the worker alone.
   try {
-    hub.engine = new Engine(compiled.module);
+    hub.engine = new Engine(compiled.module, { files: false });
   } catch {
     hub.engine = null;
   }

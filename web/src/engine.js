@@ -2,6 +2,7 @@
 // compiled to WebAssembly, run on a small in-memory file system. Nothing
 // here checks, batches or encodes; it passes text in and reads results out.
 import { Fd, File, OpenFile, PreopenDirectory, WASI, wasi } from "@bjorn3/browser_wasi_shim";
+import { checkingOnlyImports } from "./checking-only.js";
 import { STDERR, STDOUT } from "./streams.js";
 
 // What the program writes to standard output and error, in the order it
@@ -67,9 +68,18 @@ export class Engine {
     return new Engine(moduleOrBytes instanceof WebAssembly.Module ? moduleOrBytes : await WebAssembly.compile(moduleOrBytes));
   }
 
-  constructor(module) {
+  // With `files` false, the engine checks texts and names files but cannot
+  // run the program: it has no file system, which makes it quicker to
+  // make (see checking-only.js).
+  constructor(module, { files = true } = {}) {
     this.module = module;
-    this.start();
+    if (files) {
+      this.start();
+    } else {
+      this.instance = new WebAssembly.Instance(module, checkingOnlyImports(module));
+      this.exports = this.instance.exports;
+      this.exports._initialize();
+    }
   }
 
   start() {
@@ -140,6 +150,7 @@ export class Engine {
   // ({ stream, text } pieces), and the SBD files it wrote there, in the
   // order it wrote them.
   run(bytes, inputName, outputName, unchecked) {
+    if (!this.root) throw new Error("this engine only checks: it has no files to run the program on");
     const input = new File(bytes, { readonly: true });
     this.root.dir.contents.clear();
     this.root.dir.contents.set(inputName, input);
