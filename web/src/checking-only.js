@@ -1,8 +1,9 @@
 // The system calls of an engine that only checks texts and names files,
-// as the page's own thread uses it: no files, nothing printed. The module starts up by looking for the folders it
-// was given; it is given none, which it finds at once, where setting up a
-// file system for it costs a fresh page several milliseconds. Any other
-// call is answered "not supported".
+// as the page's own thread uses it: no files, nothing printed. The module
+// starts up by looking for the folders it was given; it is given none,
+// which it finds at once, where setting up a file system for it costs a
+// fresh page several milliseconds. Any other call is answered "not
+// supported".
 const ENOSYS = 52;
 const EBADF = 8;
 
