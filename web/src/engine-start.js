@@ -1,5 +1,6 @@
 // Makes the engine: compiles the engine module, makes an engine of it on
-// the page's thread and starts the engine's worker with it. This is a
+// the page's thread that only checks (see checking-only.js) and starts the
+// engine's worker with it. This is a
 // script of its own, which the page runs just before its own script, so
 // that the page's script finds the engine made and checks the first text
 // as it builds the editor: compiling here only checks the module's bytes
@@ -12,7 +13,7 @@
 // starts from a blob of its code, and is handed the compiled module.
 import workerCode from "sondrel-engine-worker";
 import wasmBytes from "sondrel-engine.wasm";
-import { Engine } from "./engine.js";
+import { CheckingEngine } from "./checking-only.js";
 import { engineHub } from "./engine-hub.js";
 
 const hub = engineHub();
@@ -27,7 +28,7 @@ try {
 if (compiled.module) {
   // The page works without it, with the worker alone.
   try {
-    hub.engine = new Engine(compiled.module, { files: false });
+    hub.engine = new CheckingEngine(compiled.module);
   } catch {
     hub.engine = null;
   }
