@@ -1,16 +1,16 @@
 // Makes the engine: compiles the engine module, makes an engine of it on
 // the page's thread that only checks (see checking-only.js) and starts the
-// engine's worker with it. This is a
-// script of its own, which the page runs just before its own script, so
-// that the page's script finds the engine made and checks the first text
-// as it builds the editor: compiling here only checks the module's bytes
-// and leaves each function to be compiled when first called, a few
-// milliseconds. The worker, which the page needs only for later work, is
-// started once the page's script asks for it, after its own start-up, so
-// that reading the worker's code does not compete with the page's script
-// for the processor; at once if no engine could be made here. A page
-// opened from disk may not start a worker from a file, so the worker
-// starts from a blob of its code, and is handed the compiled module.
+// engine's worker with it. This is a script of its own, which the page
+// runs just before its own script, so that the page's script finds the
+// engine made and checks the first text as it builds the editor: compiling
+// here only checks the module's bytes and leaves each function to be
+// compiled when first called, a few milliseconds. The worker, which the
+// page needs only for later work, is started once the page's script asks
+// for it, after its own start-up, so that reading the worker's code does
+// not compete with the page's script for the processor; at once if no
+// engine could be made here. A page opened from disk may not start a
+// worker from a file, so the worker starts from a blob of its code, and is
+// handed the compiled module.
 import workerCode from "sondrel-engine-worker";
 import wasmBytes from "sondrel-engine.wasm";
 import { CheckingEngine } from "./checking-only.js";

@@ -59,7 +59,6 @@ function joined(chunks) {
   return all;
 }
 
-const encoder = new TextEncoder();
 const decoder = new TextDecoder("utf-8");
 
 // The engine with a file system of its own in memory, on which it runs the
