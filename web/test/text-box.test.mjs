@@ -105,6 +105,7 @@ for (const { name, actions, expect } of cases) {
           inView: cursor !== null && cursor.top >= scroller.top && cursor.bottom <= scroller.bottom,
           box: document.getElementById("text-box") !== null,
           modified: window.sondrelPage.modified,
+          checksHere: window.sondrelPage.checksHere,
         };
       });
       const text = expect.text ?? readFileSync(expect.file, "utf8");
@@ -115,6 +116,9 @@ for (const { name, actions, expect } of cases) {
       assert.equal(editor.box, false, "the text box is still there");
       assert.equal(editor.modified, expect.file === undefined, "modified");
       assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
+      // The editor is made holding the box's text, which is checked on the
+      // page once, as it is made; an opened file is left to the worker.
+      assert.equal(editor.checksHere, 1, "checks on the page's thread");
 
       // The page's results are the programs' for the same text.
       const input = expect.file ?? writePlans({ [fileName]: text })[fileName];
@@ -126,6 +130,12 @@ for (const { name, actions, expect } of cases) {
       assert.equal(page.stderr, run.stderr);
       const offered = await tab.evaluate(() => window.sondrelPage.run.files.map((f) => [f.name, Array.from(f.bytes)]));
       assert.deepEqual(new Map(offered.map(([n, bytes]) => [n, Buffer.from(bytes)])), run.status === 0 ? run.files : new Map());
+
+      // Undo does not take back what the box took.
+      if (expect.focused) {
+        await press(tab, "Control+z");
+        assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), text, "undone");
+      }
     });
   });
 }
