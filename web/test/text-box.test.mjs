@@ -87,6 +87,9 @@ for (const { name, actions, expect } of cases) {
     await withPage(browser, { holdBack: true }, async (tab) => {
       for (const action of actions) await action(tab);
       assert.equal(await tab.evaluate(() => window.sondrelPage), undefined, "the page's script ran before the user was done");
+      // Where the box's lines start: the editor's must start there too.
+      const boxTextLeft = await tab.$eval("#text-box", (box) =>
+        box.getBoundingClientRect().left + box.clientLeft + parseFloat(getComputedStyle(box).paddingLeft));
       await tab.release();
       const fileName = expect.file ? basename(expect.file) : "commands.txt";
       await tab.waitForFunction((name) => document.getElementById("file-name").textContent === name, {}, fileName);
@@ -104,6 +107,7 @@ for (const { name, actions, expect } of cases) {
           focused: view.hasFocus,
           inView: cursor !== null && cursor.top >= scroller.top && cursor.bottom <= scroller.bottom,
           box: document.getElementById("text-box") !== null,
+          textLeft: view.contentDOM.getBoundingClientRect().left + parseFloat(getComputedStyle(view.contentDOM.querySelector(".cm-line")).paddingLeft),
           modified: window.sondrelPage.modified,
         };
       });
@@ -113,6 +117,7 @@ for (const { name, actions, expect } of cases) {
       assert.equal(editor.focused, expect.focused, "focus");
       if (expect.inView) assert.ok(editor.inView, "the cursor is out of sight");
       assert.equal(editor.box, false, "the text box is still there");
+      assert.ok(Math.abs(editor.textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${editor.textLeft}`);
       assert.equal(editor.modified, expect.file === undefined, "modified");
       assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
 
