@@ -66,13 +66,19 @@ const cases = [
     expect: { text: "MIS 1 500\nMPS 2", anchor: 9, head: 7, focused: true },
   },
   {
+    // The tenth line, though empty, widens the editor's line numbers.
+    name: "types nine lines and starts a tenth",
+    actions: [click, typeText("MPS 2\n".repeat(9))],
+    expect: { text: "MPS 2\n".repeat(9), anchor: 54, head: 54, focused: true },
+  },
+  {
     name: "types more lines than the box shows",
     actions: [click, typeText("MPS 2\n".repeat(30))],
     expect: { text: "MPS 2\n".repeat(30), anchor: 180, head: 180, focused: true, inView: true },
   },
   {
     name: "types, then drops a file, which replaces the text",
-    actions: [click, typeText("MPS 2"), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
+    actions: [click, typeText("MPS 2\n".repeat(9)), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
     expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true },
   },
   {
