@@ -114,8 +114,9 @@ for (let i = 0; i < runs; ++i) {
 }
 
 // Records each keydown's time (when the browser took the key in), when
-// the frame after it has been painted, and when the frame that shows the
-// diagnostics of the text with the key has been painted. A frame's
+// the frame after it began (its animation callbacks' timestamp) and when
+// it has been painted, and when the frame that shows the diagnostics of
+// the text with the key has been painted. A frame's
 // animation callbacks, style, layout and paint run in one task; a task of
 // the highest priority queued from an animation callback runs right after
 // that task, before any other that was waiting (a timer's task would wait
@@ -127,10 +128,13 @@ async function watchKeys({ diagnostics }) {
     document.addEventListener("keydown", (event) => {
       if (event.key === "Control" || event.key === "End") return;
       const page = window.sondrelPage;
-      const key = { down: event.timeStamp, painted: null, shown: null };
+      const key = { down: event.timeStamp, frame: null, painted: null, shown: null };
       window.keys.push(key);
       const versionBefore = page.version;
-      requestAnimationFrame(() => afterThisFrame(() => (key.painted = performance.now())));
+      requestAnimationFrame((frame) => {
+        key.frame = frame;
+        afterThisFrame(() => (key.painted = performance.now()));
+      });
       // Diagnostics set before this frame's paint are in it.
       const watch = () => afterThisFrame(() => {
         if (page.checkedVersion > versionBefore) key.shown = performance.now();
@@ -148,14 +152,15 @@ const keysTyped = "MIS 1 500\nPFD 2 1000\nXYZ 7\n".repeat(3);
 await openFile(tab, files["plan_300.txt"]);
 await toEndOfText(tab);
 await watchKeys({ diagnostics: true });
-const keystroke = { shown: [], set: [], painted: [] };
+const keystroke = { shown: [], set: [], painted: [], keys: [] };
 for (const key of keysTyped) {
   await tab.keyboard.press(key === "\n" ? "Enter" : key);
   await tab.waitForFunction(() => window.keys.at(-1).shown !== null && window.keys.at(-1).painted !== null);
-  const { down, painted, shown, set } = await tab.evaluate(() => ({ ...window.keys.at(-1), set: window.sondrelPage.lastCheck.finished }));
+  const { down, painted, shown, set, frame } = await tab.evaluate(() => ({ ...window.keys.at(-1), set: window.sondrelPage.lastCheck.finished }));
   keystroke.shown.push(shown - down);
   keystroke.set.push(set - down);
   keystroke.painted.push(painted - down);
+  keystroke.keys.push({ down, frame, painted });
 }
 
 // 3. A 20,000-line file opened: from the text loaded to its diagnostics
@@ -179,7 +184,8 @@ for (const key of keysTyped) {
   await new Promise((r) => setTimeout(r, 50));
 }
 await tab.waitForFunction(() => window.keys.every((k) => k.painted !== null));
-const paint = await tab.evaluate(() => window.keys.map((k) => k.painted - k.down));
+const hugeKeys = await tab.evaluate(() => window.keys);
+const paint = hugeKeys.map((k) => k.painted - k.down);
 const hugeCheck = await tab.evaluate(async () => {
   await window.sondrelPage.settled();
   return window.sondrelPage.lastCheck.finished - window.sondrelPage.lastCheck.changedAt;
@@ -200,6 +206,20 @@ const stat = (values) => `${ms(median(values))}  max ${ms(Math.max(...values))}`
 console.log(`keystroke to diagnostics shown, 300 lines (median of ${keystroke.shown.length}): ${stat(keystroke.shown)}`);
 console.log(`  (to the diagnostics set, before their frame: ${stat(keystroke.set)})`);
 console.log(`keystroke to paint, 300 lines (median of ${keystroke.painted.length}): ${stat(keystroke.painted)}`);
+// A key that is handled before the screen's next refresh is in the frame
+// that refresh begins: its frame begins at most one refresh interval after
+// the key (or before it, when the key was handled as the frame began). A
+// later frame means that the page's work, or the machine's, made the key
+// miss a frame. From the frame's begin to its paint is the frame's work.
+const REFRESH = 1000 / 60;
+const framesOf = (keys) => {
+  const missed = keys.filter((k) => k.frame - k.down > REFRESH + 1);
+  const work = keys.map((k) => k.painted - Math.max(k.frame, k.down));
+  return `painted in the first frame after the key: ${keys.length - missed.length} of ${keys.length}` +
+    (missed.length ? ` (the others' frames began ${list(missed.map((k) => k.frame - k.down))} ms after the key)` : "") +
+    `; frame begin to paint: ${stat(work)}`;
+};
+console.log(`  (${framesOf(keystroke.keys)})`);
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.ceil((p / 100) * values.length) - 1];
 console.log(`keystroke to paint, 200,000 lines (median of ${paint.length}): ${stat(paint)}  95th percentile ${ms(percentile(paint, 95))}`);
 // A key waits for the screen's next refresh however quick the page is, so
@@ -207,6 +227,7 @@ console.log(`keystroke to paint, 200,000 lines (median of ${paint.length}): ${st
 // is typed.
 const within = (refreshes) => paint.filter((p) => p <= (refreshes * 1000) / 60).length;
 console.log(`  (painted within one refresh at 60 Hz, 16.7 ms: ${within(1)} of ${paint.length} keys; within two: ${within(2)})`);
+console.log(`  (${framesOf(hugeKeys)})`);
 console.log(`200,000 lines, last keystroke to its diagnostics: ${ms(hugeCheck)}`);
 console.log(`20,000 lines, opened to diagnostics shown (median of ${big.length}): ${ms(median(big))}`);
 if (hasLint) {

@@ -5,10 +5,11 @@
 // second script, loaded once the first check is shown (see
 // late-parts.js), and are added to the editor when they arrive.
 import { history, historyKeymap } from "@codemirror/commands";
-import { forEachDiagnostic, lintGutter, lintKeymap, setDiagnostics } from "@codemirror/lint";
+import { forEachDiagnostic, lintKeymap, setDiagnostics } from "@codemirror/lint";
 import * as codemirrorState from "@codemirror/state";
 import * as codemirrorView from "@codemirror/view";
 import { CarriedRanges } from "./carried-ranges.js";
+import { problemMargin } from "./problem-margin.js";
 
 const { Compartment, EditorState, Transaction } = codemirrorState;
 const {
@@ -184,7 +185,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
     // Search and the full key bindings, once the second script has
     // brought them.
     lateCompartment.of(late),
-    lintGutter(),
+    problemMargin(),
     // Long lines wrap rather than scroll sideways, also when zoomed.
     EditorView.lineWrapping,
     // Tooltips are placed outside the editor's box, which clips what it

@@ -72,15 +72,23 @@ function post(message, transfer = []) {
 
 function setModified(modified) {
   page.modified = modified;
-  byId("modified").hidden = !modified;
+  setHidden(byId("modified"), !modified);
   showFileNotice();
+}
+
+// Only what changes is written: each write makes the browser work out the
+// style of what it touches again, and the notice rarely changes as one
+// types.
+function setHidden(element, hidden) {
+  if (element.hidden !== hidden) element.hidden = hidden;
 }
 
 function showFileNotice() {
   const text = fileNoticeText(page);
-  byId("file-notice").hidden = text === null;
-  byId("file-notice").firstChild.textContent = text ?? "";
-  byId("convert-utf16").hidden = page.utf16 === null;
+  const notice = byId("file-notice");
+  setHidden(notice, text === null);
+  if (notice.firstChild.textContent !== (text ?? "")) notice.firstChild.textContent = text ?? "";
+  setHidden(byId("convert-utf16"), page.utf16 === null);
 }
 
 const marks = new CheckingMarks(

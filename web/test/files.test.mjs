@@ -106,7 +106,9 @@ describe("saving the command file keeps its line ends, byte order mark and encod
     test(name, async () => {
       await withPage(browser, {}, async (tab) => {
         await openFile(tab, files[name]);
-        const modified = () => tab.$eval("#modified", (e) => !e.hidden);
+        // Whether the mark is seen, not only whether it is hidden: it keeps
+        // its place in the heading while hidden.
+        const modified = () => tab.$eval("#modified", (e) => e.checkVisibility({ visibilityProperty: true }));
         assert.equal(await modified(), false);
         // Unedited, the file's own bytes.
         await tab.click("#save-file");

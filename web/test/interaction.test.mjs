@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { andSettled, launch, openFile, pageResults, root, typeAtEnd, withPage } from "./harness.mjs";
+import { andSettled, launch, openFile, pageResults, press, root, runLint, typeAtEnd, withPage } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 let browser;
@@ -183,6 +183,63 @@ test("a problem's explanation on hover shows whole, also where it reaches past t
       await tab.waitForFunction(() => !document.querySelector(".cm-tooltip-lint"));
     }
     assert.ok(outside > 0, "no tooltip reached past the editor's box");
+  });
+});
+
+test("after an edit the margin marks what a full check finds, redraws only the marks that change, and lists the latest problems on hover", async () => {
+  await withPage(browser, {}, async (tab) => {
+    const before = "MPS 2\nPFD 1 2500\nXYZ 1\nSAP 10\n=== part\n";
+    const after = "MPS 2\nPFD 1 25000\nXYZ 1\nSAP 10 x\n=== part\n";
+    await openFile(tab, writePlans({ "margin.txt": before })["margin.txt"]);
+    // The margin's marks by line: severity, and whether the mark was drawn
+    // before the edit (each mark drawn then is labelled).
+    const marks = () => tab.$$eval(".cm-gutter-lint .cm-lint-marker", (elements) => {
+      const { view } = window.sondrelPage.editor;
+      return elements.map((e) => {
+        const box = e.getBoundingClientRect();
+        return {
+          line: view.state.doc.lineAt(view.lineBlockAtHeight(box.top + box.height / 2 - view.documentTop).from).number,
+          severity: e.className.match(/cm-lint-marker-(\w+)/)[1],
+          kept: e.dataset.before === "yes",
+          box: box.toJSON(),
+        };
+      });
+    });
+    await tab.$$eval(".cm-gutter-lint .cm-lint-marker", (elements) => elements.forEach((e) => (e.dataset.before = "yes")));
+    // "0" typed at the end of line 2 changes its error for another; " x"
+    // at the end of line 4 makes its warning an error.
+    await tab.click(".cm-content");
+    await press(tab, "Control+Home");
+    await tab.keyboard.press("ArrowDown");
+    await tab.keyboard.press("End");
+    await andSettled(tab, () => tab.keyboard.type("0"));
+    for (let i = 0; i < 2; ++i) await tab.keyboard.press("ArrowDown");
+    await tab.keyboard.press("End");
+    await andSettled(tab, () => tab.keyboard.type(" x"));
+    assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), after);
+
+    const worst = new Map();
+    for (const d of runLint(writePlans({ "margin.txt": after })["margin.txt"]).files[0].diagnostics) {
+      if (worst.get(d.line) !== "error") worst.set(d.line, d.severity);
+    }
+    const shown = await marks();
+    assert.deepEqual(shown.map(({ line, severity }) => [line, severity]), [...worst]);
+    assert.deepEqual(shown.map(({ line, kept }) => [line, kept]), [[2, true], [3, true], [4, false], [5, true]]);
+
+    // Hovering a mark lists its line's problems; a mark kept from before
+    // the edit lists those of the latest check too.
+    for (const line of [2, 4]) {
+      const { box } = shown.find((m) => m.line === line);
+      await tab.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await tab.waitForFunction(() => document.querySelector(".cm-tooltip-lint"));
+      const listed = await tab.$$eval(".cm-tooltip-lint li", (items) => items.map((i) => i.textContent));
+      const expected = runLint(writePlans({ "margin.txt": after })["margin.txt"]).files[0].diagnostics
+        .filter((d) => d.line === line)
+        .map((d) => `${d.severity === "error" ? "\u2716 Error" : "\u26A0 Warning"}: ${d.message}${d.code}`);
+      assert.deepEqual(listed, expected);
+      await tab.mouse.move(box.x + 400, box.y + 300);
+      await tab.waitForFunction(() => !document.querySelector(".cm-tooltip-lint"));
+    }
   });
 });
 
