@@ -11,7 +11,7 @@ import * as codemirrorView from "@codemirror/view";
 import { CarriedRanges } from "./carried-ranges.js";
 import { problemMargin } from "./problem-margin.js";
 
-const { Compartment, EditorState, Transaction } = codemirrorState;
+const { Compartment, EditorState } = codemirrorState;
 const {
   EditorView, ViewPlugin, drawSelection, dropCursor, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
   keymap, lineNumbers, tooltips,
@@ -149,9 +149,11 @@ function showing(state, list) {
 // update, `checkNow` is called with the new text: it may return the
 // diagnostics of that text ({ list, ranges }, as `showDiagnostics` takes
 // them), which are then shown in the same update as the edit, or null;
-// it is called for the empty text the editor is made with too, whose
-// diagnostics, if any, the editor is then made showing.
-export function createEditor(parent, { onEdit, checkNow = () => null }) {
+// it is called for the text the editor is made with too, whose
+// diagnostics, if any, the editor is then made showing. The editor is made
+// holding `text` (none: empty) with `selection` ({ anchor, head }; none:
+// the cursor at the start), outside the undo history.
+export function createEditor(parent, { onEdit, checkNow = () => null, text = "", selection = undefined }) {
   const diagnostics = new DiagnosticsWindow();
   // The second script's extensions, none until they come.
   let late = [];
@@ -206,7 +208,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
   ];
   // Made showing the diagnostics of its first text: given once it is
   // built, they would update all of it again, and lay out the page at once.
-  let state = EditorState.create({ doc: "", extensions: extensions() });
+  let state = EditorState.create({ doc: text, selection, extensions: extensions() });
   const checked = checkNow(state.doc);
   if (checked) {
     diagnostics.set(checked.list, checked.ranges);
@@ -247,20 +249,12 @@ export function createEditor(parent, { onEdit, checkNow = () => null }) {
       diagnostics.set([], []);
       diagnostics.window = null;
     },
-    // Takes over what the text box in the editor's place held (see
-    // text-box.js): its text, as an edit of the user's that undo does not
-    // take back, since the box's own typing cannot be redone either; its
-    // selection; where it was scrolled; and the focus, if it had it.
-    takeOver({ text, anchor, head, focused, scrollTop }) {
-      if (text !== "") {
-        view.dispatch({
-          changes: { from: 0, to: view.state.doc.length, insert: text },
-          selection: { anchor, head },
-          annotations: Transaction.addToHistory.of(false),
-          userEvent: "input",
-        });
-      }
-      view.scrollDOM.scrollTop = scrollTop;
+    // Takes over where the text box in the editor's place (see
+    // text-box.js) was scrolled, and the focus, if it had it; the editor
+    // was made holding its text and selection. A scroller is only set when
+    // scrolled, since setting it lays out the page at once.
+    takeOver({ focused, scrollTop }) {
+      if (scrollTop !== 0) view.scrollDOM.scrollTop = scrollTop;
       if (focused) view.focus();
     },
     // Shows `list`, the diagnostic at index i at ranges[i] in the text as

@@ -12,6 +12,13 @@ export function onEngineWorker(listener) {
   else hub.waiting.push(listener);
 }
 
+// Asks for the engine's worker to be started, now or once the engine's
+// script has run.
+export function wantEngineWorker() {
+  hub.workerWanted = true;
+  hub.startWorker?.();
+}
+
 export const engineScriptRan = () => hub.scriptRan;
 
 // The engine on the page's own thread, or null until it is made.

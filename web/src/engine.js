@@ -2,6 +2,7 @@
 // compiled to WebAssembly, run on a small in-memory file system. Nothing
 // here checks, batches or encodes; it passes text in and reads results out.
 import { Fd, File, OpenFile, PreopenDirectory, WASI, wasi } from "@bjorn3/browser_wasi_shim";
+import { EngineCalls } from "./engine-calls.js";
 import { STDERR, STDOUT } from "./streams.js";
 
 // What the program writes to standard output and error, in the order it
@@ -58,80 +59,28 @@ function joined(chunks) {
   return all;
 }
 
-const encoder = new TextEncoder();
 const decoder = new TextDecoder("utf-8");
 
-export class Engine {
+// The engine with a file system of its own in memory, on which it runs the
+// program.
+export class Engine extends EngineCalls {
   // Compiles the module, which the caller may have started compiling.
   static async load(moduleOrBytes) {
     return new Engine(moduleOrBytes instanceof WebAssembly.Module ? moduleOrBytes : await WebAssembly.compile(moduleOrBytes));
   }
 
   constructor(module) {
-    this.module = module;
-    this.start();
-  }
-
-  start() {
-    this.log = new OutputLog();
-    this.root = new PreopenDirectory("/", new Map());
+    const log = new OutputLog();
+    const root = new PreopenDirectory("/", new Map());
     const stdin = new OpenFile(new File([], { readonly: true }));
-    const fds = [stdin, new OutputStream(this.log, STDOUT), new OutputStream(this.log, STDERR), this.root];
-    this.wasi = new WASI([], [], fds, { debug: false });
-    this.instance = new WebAssembly.Instance(this.module, { wasi_snapshot_preview1: this.wasi.wasiImport });
-    this.wasi.initialize(this.instance);
-    this.exports = this.instance.exports;
-  }
-
-  // Calls `body` with NUL-terminated copies of `strings` in the engine's
-  // memory, freed afterwards.
-  withStrings(strings, body) {
-    const pointers = strings.map((s) => this.copyIn(typeof s === "string" ? encoder.encode(s) : s, true));
-    try {
-      return body(...pointers);
-    } finally {
-      for (const p of pointers) this.exports.sondrel_free(p);
-    }
-  }
-
-  copyIn(bytes, terminate) {
-    const pointer = this.exports.sondrel_alloc(bytes.length + (terminate ? 1 : 0));
-    const memory = new Uint8Array(this.exports.memory.buffer, pointer, bytes.length + (terminate ? 1 : 0));
-    memory.set(bytes);
-    if (terminate) memory[bytes.length] = 0;
-    return pointer;
-  }
-
-  resultText() {
-    const data = this.exports.sondrel_result_data();
-    const size = this.exports.sondrel_result_size();
-    return decoder.decode(new Uint8Array(this.exports.memory.buffer, data, size));
-  }
-
-  // The diagnostics document for the command file's bytes, parsed.
-  lint(displayName, bytes) {
-    const name = this.copyIn(encoder.encode(displayName), true);
-    const text = this.copyIn(bytes, false);
-    try {
-      this.exports.sondrel_lint(name, text, bytes.length);
-    } finally {
-      this.exports.sondrel_free(text);
-      this.exports.sondrel_free(name);
-    }
-    return JSON.parse(this.resultText());
-  }
-
-  // The name the program gives SBD file number `index` for the output name
-  // `outputName`.
-  sbdFileName(outputName, index) {
-    this.withStrings([outputName], (name) => this.exports.sondrel_sbd_file_name(name, index));
-    return this.resultText();
-  }
-
-  // The command catalogue, parsed.
-  catalogue() {
-    this.exports.sondrel_catalogue();
-    return JSON.parse(this.resultText());
+    const fds = [stdin, new OutputStream(log, STDOUT), new OutputStream(log, STDERR), root];
+    const wasi = new WASI([], [], fds, { debug: false });
+    const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi.wasiImport });
+    wasi.initialize(instance);
+    super(module, instance);
+    this.log = log;
+    this.root = root;
+    this.wasi = wasi;
   }
 
   // Runs the program as `sondrel [-n] INPUT OUTPUT` would run in a folder

@@ -1,7 +1,7 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
 // they come, marked as checking when they stay out of date a moment.
-import { enginePort, engineScriptRan, onEngineWorker, onPageEngine, pageEngine } from "./engine-client.js";
+import { enginePort, engineScriptRan, onEngineWorker, onPageEngine, pageEngine, wantEngineWorker } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
@@ -124,7 +124,8 @@ function showFirstFileName({ settingsId, firstFileName }) {
 }
 
 // Loads a text into the editor and the engine. The editor is left as it
-// is when it was just made empty (`fresh`), so a fresh page builds it once.
+// is when it was just made holding the text (`fresh`), so a fresh page
+// builds it once.
 function load(text, format, bytes, fresh = false) {
   page.format = format;
   page.openedBytes = bytes;
@@ -172,7 +173,16 @@ function showCheckedNow() {
   return true;
 }
 
+// The editor takes the place of the text box that took the typing until
+// now, and is made holding what the box holds (see text-box.js), so that
+// its first check is of that text. A file dropped or picked meanwhile was
+// held for the page (see index.html), and is opened below.
+const box = byId("text-box");
+const typed = textBoxState(box);
+box.remove();
 const editor = createEditor(byId("editor"), {
+  text: typed.text,
+  selection: { anchor: typed.anchor, head: typed.head },
   checkNow,
   onEdit(changes) {
     page.version += 1;
@@ -409,13 +419,14 @@ window.addEventListener("beforeunload", (event) => {
   if (page.modified) event.preventDefault();
 });
 
-load("", page.format, page.openedBytes, true);
-// The editor takes the place of the text box that took the typing until
-// now, and what it holds. A file dropped or picked meanwhile was held for
-// the page (see index.html), and is opened now.
-const box = byId("text-box");
-const typed = textBoxState(box);
-box.remove();
+// Text typed in the box counts as the user's edit: the page says it is
+// modified, and saving stores it.
+if (typed.text === "") {
+  load("", page.format, page.openedBytes, true);
+} else {
+  load(typed.text, page.format, null, true);
+  setModified(true);
+}
 editor.takeOver(typed);
 // The picker is cleared as after any file picked, so that picking the
 // same file again reads it again.
@@ -434,3 +445,6 @@ onPageEngine(() => {
   if (checked) showReport(page.version, checked.report, checked.ranges, checked.started);
 });
 sendSettings();
+// The engine's worker is started now that the page has started up (see
+// engine-hub.js); the messages above wait for it.
+wantEngineWorker();

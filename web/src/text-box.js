@@ -12,6 +12,8 @@ export function textBoxState(box) {
     anchor: backward ? box.selectionEnd : box.selectionStart,
     head: backward ? box.selectionStart : box.selectionEnd,
     focused: document.activeElement === box,
-    scrollTop: box.scrollTop,
+    // Reading where it is scrolled lays out the page at once; an empty
+    // box is not scrolled.
+    scrollTop: box.value === "" ? 0 : box.scrollTop,
   };
 }

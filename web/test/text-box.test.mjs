@@ -115,6 +115,7 @@ for (const { name, actions, expect } of cases) {
           box: document.getElementById("text-box") !== null,
           textLeft: view.contentDOM.getBoundingClientRect().left + parseFloat(getComputedStyle(view.contentDOM.querySelector(".cm-line")).paddingLeft),
           modified: window.sondrelPage.modified,
+          checksHere: window.sondrelPage.checksHere,
         };
       });
       const text = expect.text ?? readFileSync(expect.file, "utf8");
@@ -126,6 +127,9 @@ for (const { name, actions, expect } of cases) {
       assert.ok(Math.abs(editor.textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${editor.textLeft}`);
       assert.equal(editor.modified, expect.file === undefined, "modified");
       assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
+      // The editor is made holding the box's text, which is checked on the
+      // page once, as it is made; an opened file is left to the worker.
+      assert.equal(editor.checksHere, 1, "checks on the page's thread");
 
       // The page's results are the programs' for the same text.
       const input = expect.file ?? writePlans({ [fileName]: text })[fileName];
@@ -137,6 +141,12 @@ for (const { name, actions, expect } of cases) {
       assert.equal(page.stderr, run.stderr);
       const offered = await tab.evaluate(() => window.sondrelPage.run.files.map((f) => [f.name, Array.from(f.bytes)]));
       assert.deepEqual(new Map(offered.map(([n, bytes]) => [n, Buffer.from(bytes)])), run.status === 0 ? run.files : new Map());
+
+      // Undo does not take back what the box took.
+      if (expect.focused) {
+        await press(tab, "Control+z");
+        assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), text, "undone");
+      }
     });
   });
 }
