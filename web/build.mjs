@@ -1,10 +1,10 @@
 // Bundles the page into one folder that works opened from disk: the page
-// and its style sheet, the engine's script, which starts the engine's
+// with its style sheet inside, the engine's script, which starts the engine's
 // worker with the engine module inside, and the page's own two scripts:
 // the first builds the editor and runs the page, the second brings what
 // the first keys do not need.
 // Usage: node build.mjs ENGINE.wasm OUT_DIR
-import { copyFileSync, mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import * as esbuild from "esbuild";
@@ -97,4 +97,11 @@ await esbuild.build({
   outfile: join(outDir, "sondrel-web-late.js"),
   plugins: [sharedWithFirst],
 });
-for (const file of ["index.html", "style.css"]) copyFileSync(join(here, "src", file), join(outDir, file));
+// The style sheet goes into the page itself: a separate file is one more
+// file the page's first frame waits for, read and handed over after the
+// scripts the page names before it, which hold up its first paint.
+const styleTag = '<link rel="stylesheet" href="style.css">';
+const html = readFileSync(join(here, "src", "index.html"), "utf8");
+if (!html.includes(styleTag)) throw new Error(`index.html does not hold ${styleTag}`);
+const styles = readFileSync(join(here, "src", "style.css"), "utf8");
+writeFileSync(join(outDir, "index.html"), html.replace(styleTag, () => `<style>\n${styles}</style>`));

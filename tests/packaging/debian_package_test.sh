@@ -43,7 +43,7 @@ $examples
 EOF
 )
 web_page=$(sed -n 's/^SONDREL_WEB_PAGE_DIR:PATH=//p' "$build/CMakeCache.txt")
-web_files=(index.html sondrel-engine.js sondrel-web.js sondrel-web-late.js style.css)
+web_files=(index.html sondrel-engine.js sondrel-web.js sondrel-web-late.js)
 if [[ -n $web_page && -d $web_page ]]; then
     for file in "${web_files[@]}"; do expected+=$'\n'"./usr/share/sondrel/web/$file"; done
     expected=$(LC_ALL=C sort <<<"$expected")

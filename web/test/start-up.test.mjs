@@ -33,7 +33,7 @@ function pageCopy({ head = "", end = "", missing = [] }) {
   assert.match(built, scriptTags);
   const dir = mkdtempSync(join(tmpdir(), "sondrel-web-start-"));
   copies.push(dir);
-  for (const file of ["sondrel-engine.js", "sondrel-web.js", "sondrel-web-late.js", "style.css"]) {
+  for (const file of ["sondrel-engine.js", "sondrel-web.js", "sondrel-web-late.js"]) {
     if (!missing.includes(file)) copyFileSync(join(dirname(pagePath), file), join(dir, file));
   }
   writeFileSync(join(dir, "index.html"), built.replace(scriptTags, head).replace("</body>", `${end}</body>`));

@@ -66,13 +66,19 @@ const cases = [
     expect: { text: "MIS 1 500\nMPS 2", anchor: 9, head: 7, focused: true },
   },
   {
+    // The tenth line, though empty, widens the editor's line numbers.
+    name: "types nine lines and starts a tenth",
+    actions: [click, typeText("MPS 2\n".repeat(9))],
+    expect: { text: "MPS 2\n".repeat(9), anchor: 54, head: 54, focused: true },
+  },
+  {
     name: "types more lines than the box shows",
     actions: [click, typeText("MPS 2\n".repeat(30))],
     expect: { text: "MPS 2\n".repeat(30), anchor: 180, head: 180, focused: true, inView: true },
   },
   {
     name: "types, then drops a file, which replaces the text",
-    actions: [click, typeText("MPS 2"), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
+    actions: [click, typeText("MPS 2\n".repeat(9)), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
     expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true },
   },
   {
@@ -87,6 +93,9 @@ for (const { name, actions, expect } of cases) {
     await withPage(browser, { holdBack: true }, async (tab) => {
       for (const action of actions) await action(tab);
       assert.equal(await tab.evaluate(() => window.sondrelPage), undefined, "the page's script ran before the user was done");
+      // Where the box's lines start: the editor's must start there too.
+      const boxTextLeft = await tab.$eval("#text-box", (box) =>
+        box.getBoundingClientRect().left + box.clientLeft + parseFloat(getComputedStyle(box).paddingLeft));
       await tab.release();
       const fileName = expect.file ? basename(expect.file) : "commands.txt";
       await tab.waitForFunction((name) => document.getElementById("file-name").textContent === name, {}, fileName);
@@ -104,6 +113,7 @@ for (const { name, actions, expect } of cases) {
           focused: view.hasFocus,
           inView: cursor !== null && cursor.top >= scroller.top && cursor.bottom <= scroller.bottom,
           box: document.getElementById("text-box") !== null,
+          textLeft: view.contentDOM.getBoundingClientRect().left + parseFloat(getComputedStyle(view.contentDOM.querySelector(".cm-line")).paddingLeft),
           modified: window.sondrelPage.modified,
           checksHere: window.sondrelPage.checksHere,
         };
@@ -114,6 +124,7 @@ for (const { name, actions, expect } of cases) {
       assert.equal(editor.focused, expect.focused, "focus");
       if (expect.inView) assert.ok(editor.inView, "the cursor is out of sight");
       assert.equal(editor.box, false, "the text box is still there");
+      assert.ok(Math.abs(editor.textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${editor.textLeft}`);
       assert.equal(editor.modified, expect.file === undefined, "modified");
       assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
       // The editor is made holding the box's text, which is checked on the
