@@ -218,8 +218,9 @@ test("after an edit the margin marks what a full check finds, redraws only the m
     await andSettled(tab, () => tab.keyboard.type(" x"));
     assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), after);
 
+    const checked = runLint(writePlans({ "margin.txt": after })["margin.txt"]).files[0].diagnostics;
     const worst = new Map();
-    for (const d of runLint(writePlans({ "margin.txt": after })["margin.txt"]).files[0].diagnostics) {
+    for (const d of checked) {
       if (worst.get(d.line) !== "error") worst.set(d.line, d.severity);
     }
     const shown = await marks();
@@ -233,7 +234,7 @@ test("after an edit the margin marks what a full check finds, redraws only the m
       await tab.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
       await tab.waitForFunction(() => document.querySelector(".cm-tooltip-lint"));
       const listed = await tab.$$eval(".cm-tooltip-lint li", (items) => items.map((i) => i.textContent));
-      const expected = runLint(writePlans({ "margin.txt": after })["margin.txt"]).files[0].diagnostics
+      const expected = checked
         .filter((d) => d.line === line)
         .map((d) => `${d.severity === "error" ? "\u2716 Error" : "\u26A0 Warning"}: ${d.message}${d.code}`);
       assert.deepEqual(listed, expected);
