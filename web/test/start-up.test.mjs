@@ -58,6 +58,12 @@ const page = '<script src="sondrel-web.js"></script>\n';
 const orders = [
   { name: "the page's script first", scripts: { end: page + engine } },
   { name: "the engine's script first", scripts: { head: engine, end: page } },
+  // The worker is then started by the engine's script, and not again when
+  // the page's script asks for it.
+  {
+    name: "the engine's script first and no engine on the page's thread",
+    scripts: { head: "<script>WebAssembly.Instance = function () { throw new Error(\"no engine here\"); };</script>\n" + engine, end: page },
+  },
 ];
 for (const { name, scripts } of orders) {
   test(`the page starts, checks and converts with ${name}`, async () => {
