@@ -5,9 +5,9 @@
 // the engine's script, not for the page's far larger one that builds the
 // editor. The box is checked again as it is typed in. Its last check is
 // kept in the hub for the page's script (`boxCheck`: the text, its report
-// and the ranges of its problems, and when the box's first and last checks
-// were shown), which makes the editor showing that check, without checking
-// the same text again.
+// and the ranges of its problems, and when the box's first check was
+// shown), which makes the editor showing that check, without checking the
+// same text again.
 import { CHECK_HERE_UP_TO, READY_STATUS } from "./checking-here.js";
 import { diagnosticRanges, textLines } from "./diagnostic-ranges.js";
 import { renderDiagnostics } from "./panels.js";
@@ -49,12 +49,11 @@ export function checkTextBox(hub) {
     ranges = diagnosticRanges(textLines(text), report.files[0].diagnostics);
     renderDiagnostics(list, summary, report, select);
     list.removeAttribute("aria-busy");
-    const shown = performance.now();
     if (firstShown === undefined) {
-      firstShown = shown;
+      firstShown = performance.now();
       status.textContent = READY_STATUS;
     }
-    hub.boxCheck = { text, report, ranges, started, shown, firstShown };
+    hub.boxCheck = { text, report, ranges, started, firstShown };
   };
   check();
   box.addEventListener("input", () => {

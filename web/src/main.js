@@ -163,13 +163,8 @@ function checkHere(doc, bytes) {
 }
 
 function checkNow(doc) {
-  if (fromBox) {
-    const { report, ranges, started, shown, firstShown } = fromBox;
-    fromBox = null;
-    checkedNow = { report, ranges, started, shown: { at: shown, first: firstShown } };
-  } else {
-    checkedNow = checkHere(doc, () => textBytes(doc.toString(), page.format));
-  }
+  checkedNow = fromBox ?? checkHere(doc, () => textBytes(doc.toString(), page.format));
+  fromBox = null;
   return checkedNow && { list: checkedNow.report.files[0].diagnostics, ranges: checkedNow.ranges };
 }
 
@@ -177,9 +172,9 @@ function checkNow(doc) {
 // editor shows already; false if there is none.
 function showCheckedNow() {
   if (!checkedNow) return false;
-  const { report, ranges, started, shown } = checkedNow;
+  const { report, ranges, started, firstShown } = checkedNow;
   checkedNow = null;
-  showReport(page.version, report, ranges, started, { inEditor: true, shown });
+  showReport(page.version, report, ranges, started, { inEditor: true, firstShown });
   return true;
 }
 
@@ -274,9 +269,9 @@ function showChecked({ version, report, change }) {
 
 // Shows the check of `version` of the text: its report, and the ranges of
 // its diagnostics in that version; `inEditor` when the editor shows them
-// already; `shown` when the text box showed them before (see box-check.js):
-// when it showed them last and first.
-function showReport(version, report, ranges, started, { inEditor = false, shown = null } = {}) {
+// already; `firstShown` when the text box showed its first check (see
+// box-check.js), which was of the same text.
+function showReport(version, report, ranges, started, { inEditor = false, firstShown } = {}) {
   page.checkedVersion = version;
   page.report = report;
   if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, ranges, changesSince(version));
@@ -284,9 +279,9 @@ function showReport(version, report, ranges, started, { inEditor = false, shown 
   const current = fresh(version);
   markProblemsChecking(!current);
   page.checks += 1;
-  page.lastCheck = { version, started, finished: shown?.at ?? performance.now(), changedAt: current ? page.changedAt : null };
+  page.lastCheck = { version, started, finished: performance.now(), changedAt: current ? page.changedAt : null };
   if (page.timings.ready === undefined && current) {
-    page.timings.ready = shown?.first ?? page.lastCheck.finished;
+    page.timings.ready = firstShown ?? page.lastCheck.finished;
     if (status.textContent !== READY_STATUS) status.textContent = READY_STATUS;
     // The catalogue is below the fold, and search and the full key
     // bindings are not needed before: they are asked for once the first
