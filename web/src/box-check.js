@@ -59,4 +59,12 @@ export function checkTextBox(hub) {
   box.addEventListener("input", () => {
     if (!window.sondrelPage) check();
   });
+  // A file dropped or picked meanwhile is held for the page, and the box
+  // emptied (see index.html) without an input event: its problems are
+  // then those of the empty box.
+  const checkIfEmptied = () => {
+    if (!window.sondrelPage && box.value !== hub.boxCheck?.text) check();
+  };
+  addEventListener("drop", checkIfEmptied);
+  addEventListener("change", checkIfEmptied, true);
 }

@@ -45,8 +45,7 @@ const click = (tab) => tab.click("#text-box");
 // Each case: what the user does, and what the editor then holds: its
 // text, its selection, whether it has the focus, and the file it names;
 // a text that is not a file's is modified. The editor shows the box's last
-// check of the text it is made with, and checks that text itself only
-// when the box's last check was of another text (`checksHere`).
+// check, of the text it is made with, and does not check that text again.
 const cases = [
   {
     name: "types lines with Enter",
@@ -82,9 +81,7 @@ const cases = [
   {
     name: "types, then drops a file, which replaces the text",
     actions: [click, typeText("MPS 2\n".repeat(9)), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
-    // The box was emptied for the file without an edit, after its last
-    // check.
-    expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true, checksHere: 1 },
+    expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true },
   },
   {
     name: "picks a file, never having given the box the focus",
@@ -132,10 +129,10 @@ for (const { name, actions, expect } of cases) {
       assert.ok(Math.abs(editor.textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${editor.textLeft}`);
       assert.equal(editor.modified, expect.file === undefined, "modified");
       assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
-      // The editor is made holding the box's text, which the page's script
-      // checks only if the box's last check was not of that text; an
+      // The editor is made holding the box's text and showing the box's
+      // check of it, which the page's script does not make again; an
       // opened file is left to the worker.
-      assert.equal(editor.checksHere, expect.checksHere ?? 0, "checks on the page's thread");
+      assert.equal(editor.checksHere, 0, "checks on the page's thread");
 
       // The page's results are the programs' for the same text.
       const input = expect.file ?? writePlans({ [fileName]: text })[fileName];
