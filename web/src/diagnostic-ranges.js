@@ -13,11 +13,27 @@ function offsetOf(line, column) {
   return line.from + Math.min(offset, line.text.length);
 }
 
-// [from, to] for each diagnostic in `doc` (a CodeMirror Text).
+// [from, to] for each diagnostic in `doc` (a CodeMirror Text, or a plain
+// text's textLines).
 export function diagnosticRanges(doc, diagnostics) {
   return diagnostics.map((d) => {
     const line = doc.line(Math.min(Math.max(d.line, 1), doc.lines));
     const from = offsetOf(line, d.column);
     return [from, Math.max(from, offsetOf(line, d.end_column))];
   });
+}
+
+// A plain text's lines as diagnosticRanges reads a CodeMirror Text's: how
+// many there are, and each by its number, from 1, with its text and where
+// it starts. The text breaks lines at LF alone.
+export function textLines(text) {
+  const starts = [0];
+  for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) starts.push(at + 1);
+  return {
+    lines: starts.length,
+    line(number) {
+      const from = starts[number - 1];
+      return { from, text: text.slice(from, number < starts.length ? starts[number] - 1 : text.length) };
+    },
+  };
 }

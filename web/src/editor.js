@@ -10,6 +10,7 @@ import * as codemirrorState from "@codemirror/state";
 import * as codemirrorView from "@codemirror/view";
 import { CarriedRanges } from "./carried-ranges.js";
 import { problemMargin } from "./problem-margin.js";
+import { SEVERITY_ICON } from "./severity.js";
 
 const { Compartment, EditorState } = codemirrorState;
 const {
@@ -23,7 +24,6 @@ const {
 globalThis.sondrelEditorShared = { state: codemirrorState, view: codemirrorView };
 
 const SEVERITY_WORD = { error: "Error", warning: "Warning" };
-export const SEVERITY_ICON = { error: "\u2716", warning: "\u26A0" };
 
 // The tooltip's text: the severity in words, then the message; CodeMirror
 // adds the code below it.

@@ -30,3 +30,11 @@ export function onPageEngine(listener) {
   if (hub.engine) listener(hub.engine);
   else hub.engineWaiting.push(listener);
 }
+
+// The text box's last check (see box-check.js), taken once: null if the
+// box was not checked, or not last as holding `text`.
+export function takeBoxCheck(text) {
+  const check = hub.boxCheck;
+  hub.boxCheck = null;
+  return check?.text === text ? check : null;
+}

@@ -8,7 +8,9 @@
 // once the page asks for it (`workerWanted`), which it does after its own
 // start-up, so that the worker's start does not compete with that for the
 // processor; or at once when no engine could be made on the page's thread.
-// `startWorker` is set by the engine's script.
+// `startWorker` is set by the engine's script. `boxCheck` is the last check
+// of the text box that takes the typing until the editor is built (see
+// box-check.js), for the page's script to take over.
 export function engineHub() {
   globalThis.sondrelEngine ??= {
     channel: new MessageChannel(),
@@ -19,6 +21,7 @@ export function engineHub() {
     scriptRan: false,
     workerWanted: false,
     startWorker: null,
+    boxCheck: null,
   };
   return globalThis.sondrelEngine;
 }

@@ -4,7 +4,9 @@
 // runs just before its own script, so that the page's script finds the
 // engine made and checks the first text as it builds the editor: compiling
 // here only checks the module's bytes and leaves each function to be
-// compiled when first called, a few milliseconds. The worker, which the
+// compiled when first called, a few milliseconds. Until the page's script
+// runs, the text box in the editor's place is checked with that engine
+// and its problems shown (see box-check.js). The worker, which the
 // page needs only for later work, is started once the page's script asks
 // for it, after its own start-up, so that reading the worker's code does
 // not compete with the page's script for the processor; at once if no
@@ -13,6 +15,7 @@
 // handed the compiled module.
 import workerCode from "sondrel-engine-worker";
 import wasmBytes from "sondrel-engine.wasm";
+import { checkTextBox } from "./box-check.js";
 import { CheckingEngine } from "./checking-only.js";
 import { engineHub } from "./engine-hub.js";
 
@@ -32,7 +35,10 @@ if (compiled.module) {
   } catch {
     hub.engine = null;
   }
-  if (hub.engine) for (const listener of hub.engineWaiting.splice(0)) listener(hub.engine);
+  if (hub.engine) {
+    for (const listener of hub.engineWaiting.splice(0)) listener(hub.engine);
+    checkTextBox(hub);
+  }
 }
 
 // The worker starts in a task of its own, once.

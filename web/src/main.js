@@ -1,7 +1,8 @@
 // The page: opens a command file, hands each change of its text to the
 // engine's worker, and shows the worker's results beside the editor as
 // they come, marked as checking when they stay out of date a moment.
-import { enginePort, engineScriptRan, onEngineWorker, onPageEngine, pageEngine, wantEngineWorker } from "./engine-client.js";
+import { CHECK_HERE_UP_TO, READY_STATUS } from "./checking-here.js";
+import { enginePort, engineScriptRan, onEngineWorker, onPageEngine, pageEngine, takeBoxCheck, wantEngineWorker } from "./engine-client.js";
 import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
 import { CheckingMarks } from "./checking-marks.js";
 import { diagnosticRanges } from "./diagnostic-ranges.js";
@@ -55,7 +56,7 @@ const page = {
   lastCheck: {},
   // Texts of at most this many characters are checked on the page's own
   // thread as they are typed (see checkNow); the tests change it.
-  checkHereUpTo: 6000,
+  checkHereUpTo: CHECK_HERE_UP_TO,
   checksHere: 0,
   timings: { scriptStarted: performance.now() },
 };
@@ -147,6 +148,9 @@ function load(text, format, bytes, fresh = false) {
 // worker still follows every edit, to convert the text once typing
 // pauses, but does not send back a check the page has made.
 let checkedNow = null;
+// The text box's last check, of the text the editor is made with, which
+// the editor shows rather than check that text again (see box-check.js).
+let fromBox = null;
 
 // The check of `doc`, whose bytes are `bytes()`, by the engine on the
 // page's thread; null when there is none yet or the text is too long.
@@ -159,7 +163,8 @@ function checkHere(doc, bytes) {
 }
 
 function checkNow(doc) {
-  checkedNow = checkHere(doc, () => textBytes(doc.toString(), page.format));
+  checkedNow = fromBox ?? checkHere(doc, () => textBytes(doc.toString(), page.format));
+  fromBox = null;
   return checkedNow && { list: checkedNow.report.files[0].diagnostics, ranges: checkedNow.ranges };
 }
 
@@ -167,9 +172,9 @@ function checkNow(doc) {
 // editor shows already; false if there is none.
 function showCheckedNow() {
   if (!checkedNow) return false;
-  const { report, ranges, started } = checkedNow;
+  const { report, ranges, started, firstShown } = checkedNow;
   checkedNow = null;
-  showReport(page.version, report, ranges, started, { inEditor: true });
+  showReport(page.version, report, ranges, started, { inEditor: true, firstShown });
   return true;
 }
 
@@ -179,6 +184,7 @@ function showCheckedNow() {
 // held for the page (see index.html), and is opened below.
 const box = byId("text-box");
 const typed = textBoxState(box);
+fromBox = takeBoxCheck(typed.text);
 box.remove();
 const editor = createEditor(byId("editor"), {
   text: typed.text,
@@ -263,8 +269,9 @@ function showChecked({ version, report, change }) {
 
 // Shows the check of `version` of the text: its report, and the ranges of
 // its diagnostics in that version; `inEditor` when the editor shows them
-// already.
-function showReport(version, report, ranges, started, { inEditor = false } = {}) {
+// already; `firstShown` when the text box showed its first check (see
+// box-check.js), which was of the same text.
+function showReport(version, report, ranges, started, { inEditor = false, firstShown } = {}) {
   page.checkedVersion = version;
   page.report = report;
   if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, ranges, changesSince(version));
@@ -274,8 +281,8 @@ function showReport(version, report, ranges, started, { inEditor = false } = {})
   page.checks += 1;
   page.lastCheck = { version, started, finished: performance.now(), changedAt: current ? page.changedAt : null };
   if (page.timings.ready === undefined && current) {
-    page.timings.ready = page.lastCheck.finished;
-    status.textContent = "Ready. Type commands, or open a command file.";
+    page.timings.ready = firstShown ?? page.lastCheck.finished;
+    if (status.textContent !== READY_STATUS) status.textContent = READY_STATUS;
     // The catalogue is below the fold, and search and the full key
     // bindings are not needed before: they are asked for once the first
     // check is shown, since laying out the table and setting up the

@@ -1,7 +1,7 @@
 // The page's panels beside and below the editor: the list of problems, the
 // SBD messages with their files, and the command catalogue. They only show
 // what the engine returned.
-import { SEVERITY_ICON } from "./editor.js";
+import { SEVERITY_ICON } from "./severity.js";
 
 const MESSAGE_CAPACITY = 270;
 
@@ -68,9 +68,14 @@ function setText(node, text) {
 }
 
 // Lists the report's problems; a click on one calls goTo with its index.
+// An item may stay through later renderings, also by another part of the
+// page (the text box's check, then the editor's): a click calls the
+// latest goTo.
 export function renderDiagnostics(list, summary, report, goTo) {
   const { diagnostics } = report.files[0];
   list.diagnostics = diagnostics;
+  list.goTo = goTo;
+  const go = (index) => list.goTo(index);
   setText(
     summary,
     report.errors + report.warnings === 0
@@ -79,7 +84,7 @@ export function renderDiagnostics(list, summary, report, goTo) {
   );
   const items = diagnostics.slice(0, LISTED_AT_FIRST).map((d, i) => ({
     key: `${i} ${diagnosticKey(d)}`,
-    make: () => diagnosticItem(d, i, goTo),
+    make: () => diagnosticItem(d, i, go),
   }));
   if (diagnostics.length > LISTED_AT_FIRST) {
     const others = diagnostics.length - LISTED_AT_FIRST;
@@ -90,7 +95,7 @@ export function renderDiagnostics(list, summary, report, goTo) {
         // The button may stay through later checks that find as many
         // problems: it shows the latest ones.
         more.addEventListener("click", () => {
-          const rest = list.diagnostics.slice(LISTED_AT_FIRST).map((d, i) => diagnosticItem(d, LISTED_AT_FIRST + i, goTo));
+          const rest = list.diagnostics.slice(LISTED_AT_FIRST).map((d, i) => diagnosticItem(d, LISTED_AT_FIRST + i, go));
           more.parentElement.replaceWith(...rest);
         });
         return element("li", {}, more);

@@ -1,5 +1,6 @@
 // Until the page's script has run, a plain text box stands where the
-// editor goes and takes the typing. For a table of what a user may do
+// editor goes and takes the typing, and is checked as it is typed in. For
+// a table of what a user may do
 // before then, the page's script is held back, the user's actions are
 // made, then the script is let in: the editor holds what the box held,
 // with its selection and focus, and the page's results for that text are
@@ -43,7 +44,9 @@ const click = (tab) => tab.click("#text-box");
 
 // Each case: what the user does, and what the editor then holds: its
 // text, its selection, whether it has the focus, and the file it names;
-// a text that is not a file's is modified.
+// a text that is not a file's is modified. The editor shows the box's last
+// check of the text it is made with, and checks that text itself only
+// when the box's last check was of another text (`checksHere`).
 const cases = [
   {
     name: "types lines with Enter",
@@ -79,7 +82,9 @@ const cases = [
   {
     name: "types, then drops a file, which replaces the text",
     actions: [click, typeText("MPS 2\n".repeat(9)), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
-    expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true },
+    // The box was emptied for the file without an edit, after its last
+    // check.
+    expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true, checksHere: 1 },
   },
   {
     name: "picks a file, never having given the box the focus",
@@ -127,9 +132,10 @@ for (const { name, actions, expect } of cases) {
       assert.ok(Math.abs(editor.textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${editor.textLeft}`);
       assert.equal(editor.modified, expect.file === undefined, "modified");
       assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
-      // The editor is made holding the box's text, which is checked on the
-      // page once, as it is made; an opened file is left to the worker.
-      assert.equal(editor.checksHere, 1, "checks on the page's thread");
+      // The editor is made holding the box's text, which the page's script
+      // checks only if the box's last check was not of that text; an
+      // opened file is left to the worker.
+      assert.equal(editor.checksHere, expect.checksHere ?? 0, "checks on the page's thread");
 
       // The page's results are the programs' for the same text.
       const input = expect.file ?? writePlans({ [fileName]: text })[fileName];
@@ -150,6 +156,81 @@ for (const { name, actions, expect } of cases) {
     });
   });
 }
+
+// The problems list as shown: each problem's severity, place, message and
+// code, and the summary's counts.
+const shownProblems = (tab) => tab.evaluate(() => ({
+  problems: [...document.querySelectorAll("#diagnostics .diagnostic")].map((button) => ({
+    severity: button.classList.contains("error") ? "error" : "warning",
+    where: button.querySelector(".where").textContent,
+    message: button.querySelector(".message").textContent,
+    code: button.querySelector(".code").textContent,
+  })),
+  counts: document.getElementById("summary").textContent.match(/\d+/g)?.map(Number) ?? [0, 0],
+}));
+
+// What sondrel-lint finds in `text`, as the list shows it, and the
+// ranges of its problems in the text.
+function lintProblems(text) {
+  const report = runLint(writePlans({ "commands.txt": text })["commands.txt"]);
+  const { diagnostics } = report.files[0];
+  const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
+  return {
+    shown: {
+      problems: diagnostics.map((d) => ({ severity: d.severity, where: `line ${d.line}, column ${d.column}`, message: d.message, code: d.code })),
+      counts: [report.errors, report.warnings],
+    },
+    ranges: diagnostics.map((d) => [d.column - 1, d.end_column - 1].map((c) => lineStarts[d.line - 1] + c)),
+  };
+}
+
+// Waits until the list shows what sondrel-lint finds in `text`, and fails
+// with the difference if it does not within a few seconds.
+async function listShows(tab, text) {
+  const expected = lintProblems(text);
+  await tab.waitForFunction((count) => document.querySelectorAll("#diagnostics .diagnostic").length === count,
+    { timeout: 3000 }, expected.shown.problems.length).catch(() => {});
+  assert.deepEqual(await shownProblems(tab), expected.shown);
+  return expected.ranges;
+}
+
+test("before the editor is built, the text box is checked as it is typed in, and the editor takes over its check", async () => {
+  await withPage(browser, { holdBack: true }, async (tab) => {
+    // A fresh page checks its empty box at once, and says that it checks
+    // what is typed.
+    await listShows(tab, "");
+    assert.equal(await tab.$eval("#status", (s) => s.textContent), "Ready. Type commands, or open a command file.");
+    await click(tab);
+    await tab.keyboard.type("MIS 1 500\nXYZ 7");
+    await listShows(tab, "MIS 1 500\nXYZ 7");
+    const text = "MIS 1 500\nXYZ 7\nMPS 2\nQQ 1";
+    await tab.keyboard.type("\nMPS 2\nQQ 1");
+    const ranges = await listShows(tab, text);
+    // A click on a problem selects it in the box.
+    const second = await tab.$$("#diagnostics .diagnostic");
+    await second[1].click();
+    assert.deepEqual(await tab.$eval("#text-box", (box) => [box.selectionStart, box.selectionEnd]), ranges[1]);
+    await tab.$eval("#text-box", (box) => box.setSelectionRange(box.value.length, box.value.length));
+
+    await tab.release();
+    const page = await tab.evaluate(() => ({
+      checksHere: window.sondrelPage.checksHere,
+      inEditor: window.sondrelPage.editor.shownDiagnostics().map((d) => [d.from, d.to]),
+      shownFirst: window.sondrelPage.timings.ready < window.sondrelPage.timings.editorReady,
+    }));
+    // The editor shows the box's check: the page's script did not check
+    // the same text again, and the first check was shown before it built
+    // the editor.
+    assert.deepEqual(page, { checksHere: 0, inEditor: ranges, shownFirst: true });
+    await listShows(tab, text);
+    // A click on a problem now selects it in the editor.
+    await (await tab.$$("#diagnostics .diagnostic"))[0].click();
+    assert.deepEqual(await tab.evaluate(() => {
+      const { main } = window.sondrelPage.editor.view.state.selection;
+      return [main.from, main.to];
+    }), ranges[0]);
+  });
+});
 
 // The box is painted where the editor will be, on every screen, and takes
 // typing there: the page around it does not move it when the page's
