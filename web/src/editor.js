@@ -143,6 +143,27 @@ function showing(state, list) {
   return keys.every((key, i) => key === wanted[i]);
 }
 
+// CodeMirror measures its layout after each update (the lines' heights,
+// where the cursor is drawn, scrolling it into view) in the next frame's
+// animation callback, where it adds to the time from the frame's begin to
+// its paint. An edit is measured instead as soon as the code that made it
+// has run, in the task of the key that made it: that task mostly ends
+// while the screen's next refresh is still awaited, and the frame then
+// has only to draw. The browser lays out the page for the key's task
+// anyway, to place its caret, so the layout is not done twice.
+function measureAhead(editorView) {
+  let queued = false;
+  return () => {
+    if (queued) return;
+    queued = true;
+    queueMicrotask(() => {
+      queued = false;
+      // Reading the layout runs the measuring still pending, if any.
+      editorView().lineBlockAtHeight(0);
+    });
+  };
+}
+
 // An editor in `parent`. `onEdit` is called with the changes of each
 // update of the text made by the user, in the same task; it must be quick,
 // as the keystroke is painted after it. Before the editor shows such an
@@ -215,11 +236,13 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     const shown = diagnostics.showIn(state, { from: 0, to: state.doc.length });
     if (shown) state = state.update(shown).state;
   }
+  const measureSoon = measureAhead(() => view);
   const view = new EditorView({
     parent,
     state,
     dispatchTransactions(transactions, editorView) {
       const changes = transactions.filter((t) => t.docChanged).map((t) => t.changes);
+      measureSoon();
       if (changes.length === 0) {
         editorView.update(transactions);
         return;

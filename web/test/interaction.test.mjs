@@ -4,8 +4,8 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { andSettled, launch, openFile, pageResults, press, root, runLint, typeAtEnd, withPage } from "./harness.mjs";
-import { writePlans } from "./plans.mjs";
+import { andSettled, launch, openFile, pageResults, press, root, runLint, toEndOfText, typeAtEnd, withPage } from "./harness.mjs";
+import { planText, writePlans } from "./plans.mjs";
 
 let browser;
 before(async () => {
@@ -148,6 +148,45 @@ test("in a long file, a problem far below is underlined once the view reaches it
     await tab.keyboard.up("Control");
     await tab.waitForSelector(".cm-lintRange-warning");
     assert.equal(await tab.$eval(".cm-lintRange-warning", (e) => e.textContent), "10");
+  });
+});
+
+test("each key's edit is measured in the key's own task, leaving its frame only to draw, and the cursor stays in view", async () => {
+  await withPage(browser, {}, async (tab) => {
+    await openFile(tab, writePlans({ "plan.txt": planText(300) })["plan.txt"]);
+    await toEndOfText(tab);
+    // Counts the animation callbacks still waiting when the frame after
+    // each key begins: the editor's measuring is one, unless it ran in the
+    // key's task.
+    await tab.evaluate(() => {
+      const pending = new Set();
+      const request = window.requestAnimationFrame.bind(window);
+      const cancel = window.cancelAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => {
+        const id = request((time) => {
+          pending.delete(id);
+          callback(time);
+        });
+        pending.add(id);
+        return id;
+      };
+      window.cancelAnimationFrame = (id) => {
+        pending.delete(id);
+        cancel(id);
+      };
+      window.leftForFrame = [];
+      document.addEventListener("keydown", () => request(() => window.leftForFrame.push(pending.size)), true);
+    });
+    const keys = ["M", "Enter", "Enter", "Backspace", "P", "ArrowUp", "Delete", "Enter"];
+    for (const key of keys) {
+      const count = (await tab.evaluate(() => window.leftForFrame.length)) + 1;
+      await tab.keyboard.press(key);
+      await tab.waitForFunction((n) => window.leftForFrame.length === n, {}, count);
+    }
+    assert.deepEqual(await tab.evaluate(() => window.leftForFrame), keys.map(() => 0));
+    const [cursor, scroller] = await tab.evaluate(() =>
+      [".cm-cursor-primary", ".cm-scroller"].map((s) => document.querySelector(s).getBoundingClientRect().toJSON()));
+    assert.ok(cursor.top >= scroller.top && cursor.bottom <= scroller.bottom, JSON.stringify({ cursor, scroller }));
   });
 });
 
