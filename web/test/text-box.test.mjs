@@ -231,3 +231,33 @@ test("before the editor is built, the text box is checked as it is typed in, and
     }), ranges[0]);
   });
 });
+
+// The box is painted where the editor will be, on every screen, and takes
+// typing there: the page around it does not move it when the page's
+// script fills in the rest.
+const screens = [
+  { name: "a 1280 x 1000 window", viewport: { width: 1280, height: 1000 } },
+  { name: "a phone's 390 px", viewport: { width: 390, height: 844, deviceScaleFactor: 3 } },
+  { name: "200% zoom", viewport: { width: 640, height: 500, deviceScaleFactor: 2 } },
+];
+// Where an element is on the page, wherever the page is scrolled to.
+const place = (selector) => {
+  const { left, top, width, height } = document.querySelector(selector).getBoundingClientRect();
+  return { left: left + scrollX, top: top + scrollY, width, height };
+};
+for (const { name, viewport } of screens) {
+  test(`at ${name}, the text box takes typing where the editor will be`, async () => {
+    await withPage(browser, { viewport, holdBack: true }, async (tab) => {
+      const box = await tab.evaluate(place, "#text-box");
+      await tab.click("#text-box");
+      await tab.keyboard.type("MPS 2");
+      assert.equal(await tab.$eval("#text-box", (b) => b.value), "MPS 2");
+      await tab.release();
+      await tab.evaluate(() => window.sondrelPage.settled());
+      const editor = await tab.evaluate(place, ".cm-editor");
+      for (const side of ["left", "top", "width", "height"]) {
+        assert.ok(Math.abs(editor[side] - box[side]) < 0.5, `the box's ${side} was ${box[side]}, the editor's is ${editor[side]}`);
+      }
+    });
+  });
+}
