@@ -10,7 +10,7 @@ import { readFileSync } from "node:fs";
 import { basename } from "node:path";
 import { after, before, test } from "node:test";
 import { launch, pageResults, press, runLint, runSondrel, withPage } from "./harness.mjs";
-import { writePlans } from "./plans.mjs";
+import { planText, writePlans } from "./plans.mjs";
 
 const files = writePlans({ "dropped.txt": "MIS 1 500\nSAP 10\n", "picked.txt": "MPS 2\nPFD 2 1000\n" });
 
@@ -226,6 +226,32 @@ test("before the editor is built, the text box is checked as it is typed in, and
       const { main } = window.sondrelPage.editor.view.state.selection;
       return [main.from, main.to];
     }), ranges[0]);
+  });
+});
+
+test("a text in the box too long to check on the page's thread is left to the worker, the box's problems marked out of date", async () => {
+  await withPage(browser, { holdBack: true }, async (tab) => {
+    await click(tab);
+    await tab.keyboard.type("XYZ 7");
+    await listShows(tab, "XYZ 7");
+    const long = `XYZ 7\n${planText(1000)}`;
+    assert.ok(long.length > 6000);
+    // Pasted in one piece, as one input.
+    await tab.$eval("#text-box", (box, rest) => {
+      box.setRangeText(rest, box.value.length, box.value.length, "end");
+      box.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+    }, long.slice("XYZ 7".length));
+    assert.equal(await tab.$eval("#text-box", (box) => box.value), long);
+    // The box does not check it: the list still shows the short text's
+    // problems, marked busy.
+    await listShows(tab, "XYZ 7");
+    assert.equal(await tab.$eval("#diagnostics", (list) => list.getAttribute("aria-busy")), "true");
+
+    await tab.release();
+    await tab.evaluate(() => window.sondrelPage.settled());
+    assert.equal(await tab.evaluate(() => window.sondrelPage.checksHere), 0, "checks on the page's thread");
+    await listShows(tab, long);
+    assert.equal(await tab.$eval("#diagnostics", (list) => list.getAttribute("aria-busy")), "false");
   });
 });
 
