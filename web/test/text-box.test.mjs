@@ -257,7 +257,8 @@ test("a text in the box too long to check on the page's thread is left to the wo
 
 // The box is painted where the editor will be, on every screen, and takes
 // typing there: the page around it does not move it when the page's
-// script fills in the rest.
+// script fills in the rest. The page is already taller than the window
+// if it will be, so that a scrollbar does not come later and narrow it.
 const screens = [
   { name: "a 1280 x 1000 window", viewport: { width: 1280, height: 1000 } },
   { name: "a phone's 390 px", viewport: { width: 390, height: 844, deviceScaleFactor: 3 } },
@@ -272,6 +273,8 @@ for (const { name, viewport } of screens) {
   test(`at ${name}, the text box takes typing where the editor will be`, async () => {
     await withPage(browser, { viewport, holdBack: true }, async (tab) => {
       const box = await tab.evaluate(place, "#text-box");
+      const scrolls = () => tab.evaluate(() => document.documentElement.scrollHeight > innerHeight);
+      const scrolledFirst = await scrolls();
       await tab.click("#text-box");
       await tab.keyboard.type("MPS 2");
       assert.equal(await tab.$eval("#text-box", (b) => b.value), "MPS 2");
@@ -281,6 +284,7 @@ for (const { name, viewport } of screens) {
       for (const side of ["left", "top", "width", "height"]) {
         assert.ok(Math.abs(editor[side] - box[side]) < 0.5, `the box's ${side} was ${box[side]}, the editor's is ${editor[side]}`);
       }
+      assert.equal(scrolledFirst, await scrolls(), "whether the page is taller than the window");
     });
   });
 }
