@@ -303,6 +303,84 @@ class MailTest(unittest.TestCase):
             self.assert_mails(server.handler.mails, [MODEM], self.sbd_files(self.plan), "plan.txt")
         self.assertEqual(self.sent_lines()[0][4], "-")
 
+    def floats_file_without_password_command(self):
+        path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write("\n".join(line for line in text.splitlines() if not line.startswith("password-command")) + "\n")
+
+    def write_netrc(self, text, mode=0o600):
+        path = os.path.join(self.home, ".netrc")
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, mode)
+
+    def test_the_documented_login_user_in_the_floats_file_and_the_password_in_netrc(self):
+        self.floats_file_without_password_command()
+        self.write_netrc('machine other.example.org login ops password wrong\n'
+                         'machine 127.0.0.1 login ops password "%s"\n' % PASSWORD)
+        with TestServer(self.good_tls) as server:
+            for user in ([], ["--user", USER]):
+                run = self.send(server, "--float", "F0123", "--resend", *user, "plan.txt")
+                self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())] * 2)
+            self.assert_mails(server.handler.mails[:1], [MODEM], self.sbd_files(self.plan), "plan.txt")
+
+    def test_a_login_without_a_password_is_refused_before_anything_is_sent(self):
+        self.floats_file_without_password_command()
+        cases = [
+            (None, "sondrel-mail: no password for ops at 127.0.0.1 in ~/.netrc, and no password-command; nothing "
+                   "was sent\n"),
+            (("machine 127.0.0.1 login other password x\n", 0o600),
+             "sondrel-mail: no password for ops at 127.0.0.1 in ~/.netrc, and no password-command; nothing was "
+             "sent\n"),
+            (("machine 127.0.0.1 login ops password x\n", 0o644),
+             "sondrel-mail: ~/.netrc can be read or written by others (mode 0644), and it holds passwords: make it "
+             "yours alone with chmod 600 ~/.netrc; nothing was sent\n"),
+        ]
+        for netrc, text in cases:
+            if netrc:
+                self.write_netrc(*netrc)
+            with TestServer(self.good_tls) as server:
+                run = self.send(server, "--float", "F0123", "plan.txt")
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertEqual(run.stderr, text)
+                self.assertEqual(server.connections, 0)
+
+    def set_password_command(self, command):
+        path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write("\n".join('password-command = "%s"' % command if line.startswith("password-command") else line
+                               for line in text.splitlines()) + "\n")
+
+    def test_password_command_is_bounded_and_its_failures_send_nothing(self):
+        password_file = os.path.join(self.dir, "password")
+        cases = [
+            ("sleep 600", "password-command did not end within 2 seconds, and was ended"),
+            ("cat %s; exit 3" % password_file, "password-command ended with status 3"),
+            ("kill -9 $$", "password-command was ended by signal 9"),
+            ("true", "password-command printed no password"),
+        ]
+        for command, text in cases:
+            self.set_password_command(command)
+            with TestServer(self.good_tls) as server:
+                run = self.send(server, "--float", "F0123", "--timeout", "2", "plan.txt")
+                self.assertEqual(run.returncode, 2, command)
+                self.assertIn("sondrel-mail: nothing was sent: " + text, run.stderr)
+                self.assertEqual(server.connections, 0, command)
+                self.assertEqual(server.handler.logins, [])
+
+    def test_password_command_that_leaves_a_child_holding_its_output(self):
+        # The shell ends at once; what it started keeps the output open for ten minutes.
+        self.set_password_command("cat %s; sleep 300 2>/dev/null &" % os.path.join(self.dir, "password"))
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())])
+
     def test_a_rerun_sends_only_what_did_not_go(self):
         with TestServer(self.good_tls) as server:
             server.handler.refuse = {3}
