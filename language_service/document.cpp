@@ -103,14 +103,14 @@ Position Document::position_of(std::size_t offset, PositionEncoding encoding) co
   const auto after = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
   const auto line = static_cast<std::size_t>(after - line_starts_.begin()) - 1;
   const std::size_t start = line_starts_[line];
-  const std::size_t end = std::min(offset, line_end(line));
-  const std::string_view before = std::string_view(text_).substr(start, end - start);
+  const std::string_view text = std::string_view(text_).substr(start, line_end(line) - start);
+  const std::size_t end = std::min(offset - start, text.size());
   // An offset inside a character counts from that character's start.
   std::size_t units = 0;
   std::size_t at = 0;
-  while (at < before.size()) {
-    const Step step = step_at(before.substr(at), encoding);
-    if (at + step.bytes > before.size()) break;
+  while (at < end) {
+    const Step step = step_at(text.substr(at), encoding);
+    if (at + step.bytes > end) break;
     units += step.units;
     at += step.bytes;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 namespace sondrel::lsp {
 namespace {
@@ -121,6 +122,7 @@ std::size_t MessageReader::header_end() const {
 }
 
 bool MessageReader::has_buffered_message() const {
+  if (to_skip_ > 0) return false;
   const std::size_t end = header_end();
   if (end == std::string_view::npos) return false;
   const Header header = parse_header(std::string_view(buffer_).substr(start_, end));
@@ -128,6 +130,10 @@ bool MessageReader::has_buffered_message() const {
 }
 
 std::expected<std::string, FrameProblem> MessageReader::next() {
+  if (to_skip_ > 0) {
+    const std::size_t count = std::exchange(to_skip_, 0);
+    if (!skip(count)) return std::unexpected(failed_ ? FrameProblem::read_failed : FrameProblem::truncated);
+  }
   // Blank lines between messages are passed over.
   std::size_t end;
   for (;;) {
@@ -156,7 +162,8 @@ std::expected<std::string, FrameProblem> MessageReader::next() {
   if (!header.length) return std::unexpected(FrameProblem::bad_content_length);
   const std::size_t length = *header.length;
   if (length > most_content_length_) {
-    if (!skip(length)) return std::unexpected(failed_ ? FrameProblem::read_failed : FrameProblem::truncated);
+    // Told at once; the body is skipped on the way to the next message.
+    to_skip_ = length;
     return std::unexpected(FrameProblem::too_large);
   }
   if (buffer_.size() - start_ < length) {

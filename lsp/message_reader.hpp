@@ -27,7 +27,7 @@ enum class FrameProblem {
   read_failed,         // reading the stream failed
   no_content_length,   // a header without Content-Length; its body, if any, is read as headers that follow
   bad_content_length,  // a Content-Length that is not a decimal number
-  too_large,           // a Content-Length above the limit; the body was skipped
+  too_large,           // a Content-Length above the limit; the body is skipped by the next call
   header_too_long,     // a header longer than kMostHeaderLength; skipped up to its end
 };
 
@@ -66,6 +66,7 @@ class MessageReader {
   std::string buffer_;
   std::size_t start_ = 0;  // the unread part of buffer_ begins here
   bool failed_ = false;
+  std::size_t to_skip_ = 0;  // bytes of a body too large, still to be dropped
 };
 
 }  // namespace sondrel::lsp

@@ -64,7 +64,9 @@ const json* object_member(const json& object, std::string_view key) {
 }
 
 std::optional<std::size_t> index_member(const json& object, std::string_view key) {
-  const json* value = member(object, key, [](const json& v) { return v.is_number_unsigned(); });
+  const json* value = member(object, key, [](const json& v) {
+    return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+  });
   if (!value) return std::nullopt;
   return value->get<std::size_t>();
 }
@@ -82,6 +84,9 @@ const std::string* document_uri(const json& params) {
   const json* uri = string_member(*document, "uri");
   return uri ? &uri->get_ref<const std::string&>() : nullptr;
 }
+
+// The requests served after initialize.
+const std::set<std::string, std::less<>> kRequests = {"shutdown", "textDocument/diagnostic"};
 
 bool has_member(const json& object, std::string_view key) {
   return object.is_object() && object.find(key) != object.end();
@@ -169,6 +174,14 @@ void Server::request(const json& id, const std::string& method, const json& para
     reply_error(id, ErrorCode::invalid_request, "the server is shut down");
     return;
   }
+  if (!kRequests.contains(method)) {
+    reply_error(id, ErrorCode::method_not_found, "no such method: " + method);
+    return;
+  }
+  if (method.starts_with("textDocument/") && !document_uri(params)) {
+    reply_error(id, ErrorCode::invalid_params, "the request names no document (textDocument.uri)");
+    return;
+  }
   if (method == "shutdown") {
     shutdown_ = true;
     reply(id, nullptr);
@@ -246,7 +259,7 @@ void Server::did_change(const json& params) {
     return;
   }
   OpenDocument& open = found->second;
-  const std::optional<std::int64_t> version = version_member(params["textDocument"]);
+  const std::optional<std::int64_t> version = version_member(*object_member(params, "textDocument"));
   if (version && *version <= open.document.version()) {
     log("didChange to version " + std::to_string(*version) + " of a document already at version " +
             std::to_string(open.document.version()) + ": ignored",
