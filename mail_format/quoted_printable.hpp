@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 
 // `text` (lines separated by LF) in quoted-printable form: each line ends
 // in CR LF and is broken with soft line breaks ("=" at the end) into lines
@@ -13,4 +13,4 @@ namespace sondrel::mail {
 // hexadecimal digits.
 std::string quoted_printable(std::string_view text);
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

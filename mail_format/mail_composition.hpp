@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 
 // Everything one mail says. The caller has checked every header value
 // (header_fields.hpp).
@@ -69,4 +69,4 @@ std::string mail_date(std::time_t when);
 // address `from` when that fits the header line.
 std::string message_id(std::time_t when, std::uint64_t nonce, std::size_t index, std::string_view from);
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

@@ -6,7 +6,7 @@
 
 #include "byte_escape.hpp"
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 namespace {
 
 // The character at `at`, named so that the name itself is safe to print.
@@ -98,4 +98,4 @@ std::optional<std::string> attachment_name_fault(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 
 // Header lines are at most 78 characters; these are the longest values
 // that still fit after their field's name.
@@ -30,4 +30,4 @@ std::optional<std::string> address_fault(std::string_view address);
 // space and without any of ()<>@,;:\"/[]?=, at most 68 characters.
 std::optional<std::string> attachment_name_fault(std::string_view name);
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

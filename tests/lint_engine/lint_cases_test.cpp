@@ -1,5 +1,5 @@
 // Whole outputs of the lint engine for a table of command files, one per
-// kind of diagnostic: tests/lint/cases/NAME.txt is linted as "NAME.txt"
+// kind of diagnostic: tests/lint_engine/cases/NAME.txt is linted as "NAME.txt"
 // (with the plan for files whose name begins with "plan"), and its text
 // form must equal NAME.out and its JSON form NAME.json, byte for byte.
 // With SONDREL_UPDATE_LINT_CASES=1 the expected files are written instead,

@@ -6,7 +6,7 @@
 #include "byte_escape.hpp"
 #include "quoted_printable.hpp"
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 namespace {
 
 constexpr std::string_view kBoundary = "=_sondrel-mail";
@@ -71,4 +71,4 @@ std::string message_id(std::time_t when, std::uint64_t nonce, std::size_t index,
   return fmt::format("{}.{:016x}.{}@{}", static_cast<long long>(when), nonce, index, domain);
 }
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

@@ -1,5 +1,6 @@
-// A whole composed mail, the header checks that guard it, and the server
-// URL rules.
+// A whole composed mail, the header checks that guard it, its text part's
+// quoted-printable, and reading a mail back.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,9 @@
 #include "eml_reading.hpp"
 #include "header_fields.hpp"
 #include "mail_composition.hpp"
-#include "smtp_url.hpp"
+#include "quoted_printable.hpp"
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 namespace {
 
 TEST(MailComposition, WholeMail) {
@@ -174,39 +175,26 @@ TEST(HeaderFields, RefusesWhatCouldBreakOrAddAHeaderLine) {
   EXPECT_EQ(attachment_name_fault("mission_2026-03+v2.0.sbd"), std::nullopt);
 }
 
-TEST(SmtpUrl, ReadsHostAndPortAndKnowsLoopback) {
-  const auto smtps = parse_smtp_url("smtps://mail.example.org:465");
-  ASSERT_TRUE(smtps);
-  EXPECT_TRUE(smtps->implicit_tls);
-  EXPECT_EQ(smtps->host, "mail.example.org");
-  EXPECT_EQ(smtps->port, "465");
-  const auto ipv6 = parse_smtp_url("smtp://[::1]:2525/");
-  ASSERT_TRUE(ipv6);
-  EXPECT_FALSE(ipv6->implicit_tls);
-  EXPECT_EQ(ipv6->host, "::1");
+TEST(QuotedPrintable, KeepsLinesShortAndEncodesWhatIsNotPlain) {
+  EXPECT_EQ(quoted_printable("MPS 2\nMIS 1 500\n"), "MPS 2\r\nMIS 1 500\r\n");
+  EXPECT_EQ(quoted_printable("a=b\tc \n"), "a=3Db\tc=20\r\n");
+  EXPECT_EQ(quoted_printable("plan \xc3\xa9.txt\n"), "plan =C3=A9.txt\r\n");
+  EXPECT_EQ(quoted_printable("\x1b[2J\n"), "=1B[2J\r\n");
 
-  const std::vector<std::pair<std::string, std::string>> bad = {
-      {"mail.example.org", "it must begin with smtps:// (TLS) or smtp:// (STARTTLS)"},
-      {"https://mail.example.org", "it must begin with smtps:// (TLS) or smtp:// (STARTTLS)"},
-      {"smtp://ops:secret@mail.example.org", "it may hold only a host and a port: no user, password or path"},
-      {"smtp://mail.example.org:", "it has ':' but no port after it"},
-      {"smtp://mail.example.org:smtp", "its port is not a number"},
-      {"smtps://", "it names no host"},
-      {"smtp://mail.example.org\r\nRCPT TO:<x>",
-       "it holds a carriage return (CR) at position 24, which cannot stand in a mail header"},
-  };
-  for (const auto& [url, reason] : bad) {
-    const auto parsed = parse_smtp_url(url);
-    ASSERT_FALSE(parsed) << url;
-    EXPECT_EQ(parsed.error(), reason) << url;
+  // A long line is broken with soft breaks, never inside an "=XX".
+  const std::string long_line = std::string(74, 'A') + "==" + std::string(100, 'B') + "\n";
+  const std::string encoded = quoted_printable(long_line);
+  std::string joined;
+  std::size_t start = 0;
+  while (start < encoded.size()) {
+    const std::size_t end = encoded.find("\r\n", start);
+    const std::string line = encoded.substr(start, end - start);
+    EXPECT_LE(line.size(), 76u) << line;
+    joined += line.ends_with('=') ? line.substr(0, line.size() - 1) : line + "\n";
+    start = end + 2;
   }
-
-  for (std::string_view host : {"localhost", "127.0.0.1", "127.1.2.3", "::1"})
-    EXPECT_TRUE(is_loopback_host(host)) << host;
-  for (std::string_view host : {"128.0.0.1", "mail.example.org", "localhost.example.org", "::2", "0.0.0.0", "::"}) {
-    EXPECT_FALSE(is_loopback_host(host)) << host;
-  }
+  EXPECT_EQ(joined, std::string(74, 'A') + "=3D=3D" + std::string(100, 'B') + "\n");
 }
 
 }  // namespace
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

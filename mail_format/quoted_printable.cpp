@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 namespace {
 
 constexpr std::size_t kLongestLine = 76;  // with the soft break's "="
@@ -48,4 +48,4 @@ std::string quoted_printable(std::string_view text) {
   return out;
 }
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format
