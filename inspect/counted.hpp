@@ -7,10 +7,10 @@
 
 #include <fmt/core.h>
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 inline std::string counted(std::size_t count, std::string_view noun) {
   return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
 }
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -2,20 +2,16 @@
 
 #include "byte_escape.hpp"
 #include "eml_reading.hpp"
-#include "inspection.hpp"
+#include "message_inspection.hpp"
 #include "modem_id.hpp"
-#include "standard_streams.hpp"
+#include "report_lines.hpp"
 #include "text_file.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 namespace {
 
 // A mail of one SBD message is a few kilobytes; more is not one.
 constexpr std::size_t kLargestMail = 64 * 1024;
-
-void print_line(std::string_view key, std::string_view value) {
-  write_stdout(std::string(key) + ": " + std::string(value) + "\n");
-}
 
 }  // namespace
 
@@ -31,13 +27,13 @@ bool inspect_eml_file(const std::string& path, bool colour, InspectionTally& tal
     print_line("unreadable", "more than 64 KiB: not a mail of one SBD message");
     return false;
   }
-  auto mail = mail::read_eml(*text);
+  auto mail = mail_format::read_eml(*text);
   if (!mail) {
     print_line("unreadable", "not a mail of one SBD message: " + mail.error());
     return false;
   }
   print_line("to", control_escaped(mail->to));
-  const auto fault = mail::modem_id_fault(mail->subject);
+  const auto fault = mail_format::modem_id_fault(mail->subject);
   print_line("subject", control_escaped(mail->subject) +
                             (fault ? ": not a modem ID: " + *fault : std::string(": a modem ID, check digit sound")));
   print_line("attachment", control_escaped(mail->attachment_name));
@@ -45,4 +41,4 @@ bool inspect_eml_file(const std::string& path, bool colour, InspectionTally& tal
   return !fault && message_good;
 }
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -13,7 +13,7 @@
 
 #include "inspection_tally.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 // Whether the file at `path` is to be read as a mail: its name ends in
 // ".eml".
@@ -25,4 +25,4 @@ bool is_eml_path(std::string_view path);
 // is not a mail with one base64 attachment, gets "unreadable: " and why.
 bool inspect_eml_file(const std::string& path, bool colour, InspectionTally& tally);
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -12,7 +12,7 @@
 #include "counted.hpp"
 #include "sbd_file.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 namespace {
 
 // An output name as the system finds it: its folder resolved (".", "..",
@@ -115,4 +115,4 @@ std::vector<std::string> file_numbering_warnings(const std::vector<std::string>&
   return warnings;
 }
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

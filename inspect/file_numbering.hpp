@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 // One warning text per finding, without a line end, for the files of
 // `paths` whose names are SBD file names (parse_sbd_file_name), grouped
@@ -28,4 +28,4 @@ namespace sondrel {
 // characters escaped (control_escaped).
 std::vector<std::string> file_numbering_warnings(const std::vector<std::string>& paths);
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-namespace sondrel {
+namespace sondrel::inspect {
 namespace {
 
 using trevane::FrameField;
@@ -51,4 +51,4 @@ std::string fault_text(const trevane::FrameFault& fault) {
   }
 }
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -5,7 +5,7 @@
 
 #include "frame_check.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 // The field, where it is, what was expected and what was found, such as
 // "end mark at offset 21: expected '>' (0x3E), found 'x' (0x78)". Bytes are
@@ -13,4 +13,4 @@ namespace sondrel {
 // else as the hex value alone. No line end.
 std::string fault_text(const trevane::FrameFault& fault);
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -3,7 +3,7 @@
 #include "command_line_layout.hpp"
 #include "version.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 namespace {
 
 constexpr ProgramIdentity kIdentity{"Sondrel-inspect", kVersion, kAuthors};
@@ -31,4 +31,4 @@ std::expected<InspectOptions, int> parse_inspect_command_line(int argc, const ch
   return options;
 }
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

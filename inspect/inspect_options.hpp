@@ -7,7 +7,7 @@
 
 #include "exit_status.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 struct InspectOptions {
   std::vector<std::string> files;  // the SBD files, in the order given
@@ -19,4 +19,4 @@ struct InspectOptions {
 // usage error on standard error (2).
 std::expected<InspectOptions, int> parse_inspect_command_line(int argc, const char* const* argv);
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

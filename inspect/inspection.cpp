@@ -12,47 +12,17 @@
 #include "counted.hpp"
 #include "eml_inspection.hpp"
 #include "file_numbering.hpp"
+#include "frame_check.hpp"
 #include "frame_fault_text.hpp"
-#include "interpreter_report.hpp"
+#include "inspection_tally.hpp"
+#include "message_inspection.hpp"
+#include "report_lines.hpp"
 #include "standard_streams.hpp"
 #include "styling.hpp"
 #include "text_file.hpp"
-#include "verdict.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 namespace {
-
-void print_line(std::string_view key, std::string_view value) { write_stdout(fmt::format("{}: {}\n", key, value)); }
-
-std::string judged(std::string_view word, Style style, bool colour) {
-  return colour ? styled(word, style) : std::string(word);
-}
-
-// Each non-empty line of the interpreter's report, without its CR LF end;
-// the empty line that closes every report says nothing.
-void print_report(std::string_view report) {
-  for_each_line(report, [](std::string_view line) {
-    if (!line.empty()) print_line("report", escaped(line));
-  });
-}
-
-// Prints the verdict line of the command numbered `number`, and for a
-// rejected one the interpreter's report; true when accepted.
-bool inspect_command(std::size_t number, std::string_view command, bool colour, InspectionTally& tally) {
-  const std::string key = fmt::format("command {}", number);
-  ++tally.commands;
-  auto check = check_inspected_command(command);
-  if (!check) {
-    print_line(key, "not checked: " + check.error().text());
-    return false;
-  }
-  print_line(key, verdict_text(escaped(command), check->status, colour));
-  if (check->status == STATUS_COMMAND_DEPRECATED) ++tally.deprecated;
-  if (is_accepted(check->status)) return true;
-  ++tally.refused;
-  print_report(check->report);
-  return false;
-}
 
 // The report for a file too large to be a message, judged by its size
 // alone: its size when the file is regular, "more than 270 bytes" when
@@ -88,25 +58,6 @@ bool inspect_file(const std::string& path, bool colour, InspectionTally& tally) 
 
 }  // namespace
 
-bool inspect_message(std::span<const std::uint8_t> message, bool colour, InspectionTally& tally) {
-  print_line("size", counted(message.size(), "byte"));
-  const auto fault = trevane::check_frame(message);
-  print_line("frame", fault ? judged("unsound", Style::red, colour) + ": " + fault_text(*fault)
-                            : judged("sound", Style::green, colour));
-  if (!fault) ++tally.sound_messages;
-
-  const auto payload = trevane::locate_payload(message);
-  if (!payload) {
-    print_line("payload", "not located");
-    return false;
-  }
-  const auto commands = trevane::split_payload(*payload);
-  print_line("payload", counted(payload->size(), "byte") + ", " + counted(commands.size(), "command"));
-  bool all_accepted = true;
-  for (std::size_t i = 0; i < commands.size(); ++i) all_accepted &= inspect_command(i + 1, commands[i], colour, tally);
-  return !fault && all_accepted;
-}
-
 bool inspect_files(const std::vector<std::string>& paths, bool colour) {
   bool all_good = true;
   InspectionTally tally;
@@ -121,4 +72,4 @@ bool inspect_files(const std::vector<std::string>& paths, bool colour) {
   return all_good;
 }
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

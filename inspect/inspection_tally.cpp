@@ -4,7 +4,7 @@
 
 #include "counted.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 std::string summary_line(const InspectionTally& tally) {
   return fmt::format("summary: {}, {} sound, {}, {} deprecated, {} refused", counted(tally.files, "file"),
@@ -12,4 +12,4 @@ std::string summary_line(const InspectionTally& tally) {
                      tally.refused);
 }
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 struct InspectionTally {
   std::size_t files = 0;           // every file named, readable or not
@@ -18,4 +18,4 @@ struct InspectionTally {
 // "summary: 3 files, 2 messages sound, 25 commands, 1 deprecated, 1 refused"
 std::string summary_line(const InspectionTally& tally);
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -2,7 +2,7 @@
 
 #include "interpreter_output.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 std::expected<CommandCheck, IoError> check_inspected_command(std::string_view command) {
   CommandCheck check{STATUS_OK, {}};
@@ -12,4 +12,4 @@ std::expected<CommandCheck, IoError> check_inspected_command(std::string_view co
   return check;
 }
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -9,7 +9,7 @@
 #include "dependencies/jex.h"
 #include "io_error.hpp"
 
-namespace sondrel {
+namespace sondrel::inspect {
 
 struct CommandCheck {
   status_t status;     // what the interpreter returned
@@ -22,4 +22,4 @@ struct CommandCheck {
 // aside; the command is then not checked.
 std::expected<CommandCheck, IoError> check_inspected_command(std::string_view command);
 
-}  // namespace sondrel
+}  // namespace sondrel::inspect

@@ -37,12 +37,12 @@ int main(int argc, char** argv) {
   sondrel::buffer_stdout();
   return finish_inspection(sondrel::run_reporting_exhaustion(
       [&] {
-        auto options = sondrel::parse_inspect_command_line(argc, argv);
+        auto options = sondrel::inspect::parse_inspect_command_line(argc, argv);
         if (!options) return options.error();
         // A verdict in colour drops its words; with styling off, -c keeps them,
         // so a deprecated or rejected command never looks like a plain one.
         const bool colour = options->colour && sondrel::styling_active();
-        return sondrel::inspect_files(options->files, colour) ? sondrel::kExitSuccess : sondrel::kExitFailure;
+        return sondrel::inspect::inspect_files(options->files, colour) ? sondrel::kExitSuccess : sondrel::kExitFailure;
       },
       "sondrel-inspect: out of memory\n", sondrel::kExitUsage));
 }

@@ -61,11 +61,11 @@ class Reader {
       if (!text) continue;
       std::optional<std::string> fault;
       if (name == "to" || name == "from") {
-        fault = address_fault(*text);
+        fault = mail_format::address_fault(*text);
       } else if (name == "password-command") {
         if (text->empty()) fault = "it is empty";
       } else {
-        fault = header_value_fault(*text);
+        fault = mail_format::header_value_fault(*text);
       }
       if (fault) {
         mistake(value.source(), "'" + full + "': " + *fault);
@@ -107,7 +107,7 @@ class Reader {
       }
       if (field_name == "note") {
         entry.note = std::move(*text);
-      } else if (auto fault = modem_id_fault(*text)) {
+      } else if (auto fault = mail_format::modem_id_fault(*text)) {
         mistake(value.source(), "'" + field_full + "' is not a modem ID: " + *fault);
         sound = false;
       } else {

@@ -39,7 +39,7 @@ std::expected<std::vector<OutgoingMail>, RunError> compose_run_mails(const RunSe
   // only in its number.
   for (std::size_t index = 0; index < packed.messages.size(); ++index) {
     const std::string name = attachment_name(output_name, index);
-    if (auto fault = attachment_name_fault(name)) {
+    if (auto fault = mail_format::attachment_name_fault(name)) {
       return std::unexpected(RunError{kExitUsage, "the attachment name '" + control_escaped(name) +
                                                       "' cannot be used: " + *fault +
                                                       "; give an output name of letters, digits, '.', '-' and '_' as "
@@ -47,25 +47,25 @@ std::expected<std::vector<OutgoingMail>, RunError> compose_run_mails(const RunSe
     }
   }
   const std::time_t now = std::time(nullptr);
-  const std::string date = mail_date(now);
+  const std::string date = mail_format::mail_date(now);
   const std::uint64_t nonce = random_nonce();
   std::vector<OutgoingMail> mails;
   for (const Recipient& recipient : settings.recipients) {
     for (std::size_t index = 0; index < packed.messages.size(); ++index) {
       const PackedMessage& message = packed.messages[index];
-      MailParts parts{settings.from,
-                      settings.to,
-                      recipient.modem,
-                      date,
-                      message_id(now, nonce, mails.size(), settings.from),
-                      input_name,
-                      index,
-                      packed.messages.size(),
-                      checked,
-                      attachment_name(output_name, index),
-                      message.commands,
-                      message.bytes};
-      std::string bytes = compose_mail(parts);
+      mail_format::MailParts parts{settings.from,
+                                   settings.to,
+                                   recipient.modem,
+                                   date,
+                                   mail_format::message_id(now, nonce, mails.size(), settings.from),
+                                   input_name,
+                                   index,
+                                   packed.messages.size(),
+                                   checked,
+                                   attachment_name(output_name, index),
+                                   message.commands,
+                                   message.bytes};
+      std::string bytes = mail_format::compose_mail(parts);
       mails.push_back(
           {&recipient, index, std::move(parts.attachment_name), sha256_hex(message.bytes), std::move(bytes), &message});
     }

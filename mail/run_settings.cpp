@@ -70,7 +70,7 @@ std::expected<std::vector<Recipient>, RunError> recipients_of(const MailOptions&
     recipients.push_back({entry->name, entry->modem, entry->note});
   }
   for (const std::string& modem : options.modems) {
-    if (auto fault = modem_id_fault(modem)) {
+    if (auto fault = mail_format::modem_id_fault(modem)) {
       return std::unexpected(configuration_error(fmt::format(
           "'{}' is not a modem ID: {}; check it against the float's records", control_escaped(modem), *fault)));
     }
@@ -94,7 +94,7 @@ std::expected<std::vector<Recipient>, RunError> recipients_of(const MailOptions&
 std::expected<std::string, RunError> address_of(std::string_view key, const std::optional<std::string>& given,
                                                 const std::optional<std::string>& from_file) {
   if (given) {
-    if (auto fault = address_fault(*given)) {
+    if (auto fault = mail_format::address_fault(*given)) {
       return std::unexpected(configuration_error("--" + std::string(key) + " '" + control_escaped(*given) +
                                                  "' is not a mail address: " + *fault +
                                                  "; give a bare address such "
@@ -135,7 +135,7 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
   settings.from = std::move(*from);
 
   if (options.user) {
-    if (auto fault = header_value_fault(*options.user)) {
+    if (auto fault = mail_format::header_value_fault(*options.user)) {
       return std::unexpected(configuration_error("--user cannot be used: " + *fault));
     }
   }

@@ -9,7 +9,7 @@
 namespace sondrel::mail {
 
 std::expected<SmtpUrl, std::string> parse_smtp_url(std::string_view url) {
-  if (auto fault = header_value_fault(url)) return std::unexpected(*fault);
+  if (auto fault = mail_format::header_value_fault(url)) return std::unexpected(*fault);
   SmtpUrl parsed{};
   if (url.starts_with("smtps://")) {
     parsed.implicit_tls = true;

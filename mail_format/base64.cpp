@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -61,4 +61,4 @@ std::optional<std::vector<std::uint8_t>> base64_decoded(std::string_view text) {
   return bytes;
 }
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 
 // The base64 form of `bytes`, in lines of at most 76 characters, each
 // ended by CR LF (none for no bytes).
@@ -18,4 +18,4 @@ std::string base64_lines(std::span<const std::uint8_t> bytes);
 // character is not of the alphabet or the padding is wrong.
 std::optional<std::vector<std::uint8_t>> base64_decoded(std::string_view text);
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

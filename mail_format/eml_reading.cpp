@@ -6,8 +6,9 @@
 #include <span>
 
 #include "base64.hpp"
+#include "text_file.hpp"
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 namespace {
 
 std::string lower(std::string_view text) {
@@ -20,19 +21,6 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-// The lines of `text`, without their CR LF or LF.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 struct Part {
@@ -87,7 +75,8 @@ std::optional<std::string> parameter(std::string_view value, std::string_view na
 }  // namespace
 
 std::expected<EmlContents, std::string> read_eml(std::string_view text) {
-  const std::vector<std::string_view> lines = lines_of(text);
+  std::vector<std::string_view> lines;
+  for_each_line(text, [&](std::string_view line) { lines.push_back(line); });
   const Part mail = part_of(lines);
   EmlContents contents;
   contents.to = mail.header("to").value_or("");
@@ -129,4 +118,4 @@ std::expected<EmlContents, std::string> read_eml(std::string_view text) {
   return contents;
 }
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

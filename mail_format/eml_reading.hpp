@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 
 struct EmlContents {
   std::string to;
@@ -22,4 +22,4 @@ struct EmlContents {
 // attachment in a multipart body.
 std::expected<EmlContents, std::string> read_eml(std::string_view text);
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

@@ -6,7 +6,7 @@
 
 #include "byte_escape.hpp"
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -45,4 +45,4 @@ std::optional<std::string> modem_id_fault(std::string_view id) {
   return std::nullopt;
 }
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

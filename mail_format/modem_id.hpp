@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 
 inline constexpr std::size_t kModemIdDigits = 15;
 
@@ -23,4 +23,4 @@ char luhn_check_digit(std::string_view digits);
 // escaped.
 std::optional<std::string> modem_id_fault(std::string_view id);
 
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format

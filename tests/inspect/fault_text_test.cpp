@@ -35,7 +35,7 @@ TEST(FaultText, NamesFieldPlaceExpectedAndFound) {
            Case{{FrameField::payload_byte, 8, 0x7F, 0x80},
                 "payload byte at offset 8: expected 7-bit ASCII (at most 0x7F), found 0x80"},
        }) {
-    EXPECT_EQ(sondrel::fault_text(c.fault), c.text);
+    EXPECT_EQ(sondrel::inspect::fault_text(c.fault), c.text);
   }
 }
 

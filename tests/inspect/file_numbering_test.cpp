@@ -66,7 +66,7 @@ TEST(FileNumbering, WarnsAboutGapsAndTheFilesPastThem) {
                 {"\xC3\xA9\\\".*.sbd: no file numbered 1 among the files given",
                  "\xC3\xA9\\\".*.sbd: 1 file numbered" + left_over + "\xC3\xA9\\\".2.sbd"}},
        }) {
-    EXPECT_EQ(sondrel::file_numbering_warnings(c.paths), c.warnings) << testing::PrintToString(c.paths);
+    EXPECT_EQ(sondrel::inspect::file_numbering_warnings(c.paths), c.warnings) << testing::PrintToString(c.paths);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "base64.hpp"
 #include "modem_id.hpp"
 
-namespace sondrel::mail {
+namespace sondrel::mail_format {
 namespace {
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
@@ -84,4 +84,4 @@ TEST(Base64, RefusesWhatIsNotBase64) {
 }
 
 }  // namespace
-}  // namespace sondrel::mail
+}  // namespace sondrel::mail_format
