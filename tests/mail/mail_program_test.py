@@ -534,6 +534,68 @@ class MailTest(unittest.TestCase):
         self.assertNotIn(b"QUIT\r\n", server.lines)
         self.assertLess(elapsed, 10)
 
+    def test_killed_at_any_moment_no_mail_goes_twice_and_none_is_lost(self):
+        """SIGKILL at a random moment of a 50-mail run, then reruns: every mail arrives once, or is named as maybe
+        arrived and is not sent again until the operator, having checked with the gateway, says so. The kill points
+        are random (SONDREL_KILL_RUNS runs, SONDREL_KILL_SEED); the outcome holds for every one of them."""
+        import random
+        import threading
+        runs = int(os.environ.get("SONDREL_KILL_RUNS", "4"))
+        seed = int(os.environ.get("SONDREL_KILL_SEED", str(random.randrange(1 << 30))))
+        chance = random.Random(seed)
+        self.write("fifty.txt", "MIS 1 500\n" * 650)  # 25 messages, to each of two floats
+        args = ["--float", "F0123", "--float", "F0124", "fifty.txt"]
+        names = [(modem, "fifty.txt.%d.sbd" % i) for modem in (MODEM, OTHER_MODEM) for i in range(25)]
+        label = {name: "%s to %s (%s)" % (name[1], "F0123" if name[0] == MODEM else "F0124", name[0]) for name in names}
+        tally = {"held": 0, "held, had arrived": 0, "sent again on the operator's word": 0}
+        for run_number in range(runs):
+            context = "run %d of seed %d" % (run_number, seed)
+            if os.path.exists(self.journal):
+                os.remove(self.journal)
+            with TestServer(self.good_tls) as server:
+                process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes", *args)
+                if chance.random() < 0.5:
+                    # Killed while the server holds its answer to one of the mails.
+                    at = chance.randrange(1, 51)
+
+                    def kill(count, at=at, process=process):
+                        if count == at:
+                            process.kill()
+                            process.wait(timeout=60)
+                    server.handler.on_accept = kill
+                else:
+                    # Killed at a random moment, whatever it is doing then.
+                    timer = threading.Timer(chance.uniform(0, 1.5), process.kill)
+                    timer.start()
+                process.communicate(timeout=120)
+                if server.handler.on_accept is None:
+                    timer.cancel()
+                server.handler.on_accept = None
+                rerun = self.send(server, *args)
+                self.assertIn(rerun.returncode, (0, 1), context + rerun.stderr)
+                received = [(email.message_from_bytes(raw)["Subject"],
+                             list(email.message_from_bytes(raw, policy=email.policy.default).iter_attachments())[0]
+                             .get_filename()) for raw in server.handler.mails]
+                self.assertEqual(len(received), len(set(received)), context + ": a mail went twice")
+                held = [name for name in names if "maybe arrived: check with the gateway: " + label[name] in rerun.stdout]
+                self.assertLessEqual(len(held), 1, context)
+                self.assertEqual(rerun.returncode, 1 if held else 0, context + rerun.stderr)
+                lost = [name for name in names if name not in received and name not in held]
+                self.assertEqual(lost, [], context)
+                # The operator checks with the gateway: a mail that did not arrive is sent again on their word.
+                tally["held"] += len(held)
+                tally["held, had arrived"] += len([name for name in held if name in received])
+                if held and held[0] not in received:
+                    tally["sent again on the operator's word"] += 1
+                    again = self.send(server, "--resend-unknown", *args)
+                    self.assertEqual(again.returncode, 0, context + again.stderr)
+                    self.assertEqual(len(server.handler.mails), len(names), context)
+                # A run after that sends nothing more.
+                final = self.send(server, *args)
+                self.assertEqual(len(server.handler.mails), len(names), context + final.stdout)
+        print("%d runs killed (seed %d): 0 sent twice, 0 lost; maybe arrived: %s" % (runs, seed, tally),
+              file=sys.stderr)
+
     def test_a_second_run_at_the_same_time_is_refused(self):
         os.makedirs(os.path.dirname(self.journal))
         with open(self.journal, "a") as held, TestServer(self.good_tls) as server:
