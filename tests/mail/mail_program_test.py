@@ -266,6 +266,75 @@ class MailTest(unittest.TestCase):
             self.assertIn("add --yes", run.stderr)
             self.assertEqual(server.connections, 0)
 
+    def run_on_a_terminal(self, args, answers, stdout):
+        """Runs sondrel-mail with a pseudo-terminal as its controlling terminal and standard input, its standard
+        output to `stdout`; answers each question ("[y/N] ") in turn. Returns the status, the terminal's text and
+        standard error."""
+        import pty
+        import select
+        import termios
+        master, slave = pty.openpty()
+
+        def take_terminal():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+        process = subprocess.Popen([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), stdin=slave,
+                                   stdout=stdout, stderr=subprocess.PIPE, preexec_fn=take_terminal, pass_fds=(slave,))
+        os.close(slave)
+        seen = b""
+        answers = list(answers)
+        while True:
+            ready, _, _ = select.select([master], [], [], 60)
+            if not ready:
+                process.kill()
+                self.fail("no question on the terminal: %r" % seen)
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the program ended and closed the terminal
+                break
+            if not chunk:
+                break
+            seen += chunk
+            if seen.endswith(b"[y/N] ") and answers:
+                os.write(master, answers.pop(0))
+        err = process.communicate(timeout=60)[1]
+        os.close(master)
+        return process.returncode, seen.decode().replace("\r\n", "\n"), err.decode()
+
+    def test_the_question_is_asked_on_the_terminal_when_standard_output_goes_to_a_file(self):
+        with TestServer(self.good_tls) as server, open(os.path.join(self.dir, "log"), "w+") as log:
+            status, terminal, err = self.run_on_a_terminal(
+                ["--float", "F0123", "--smtp", server.url("smtp"), "--cacert", self.authority.cert, "plan.txt"],
+                [b"y\n"], log)
+            self.assertEqual(status, 0, err)
+            self.assertEqual(len(server.handler.mails), 1)
+            log.seek(0)
+            logged = log.read()
+        self.assertIn("float F0123 (%s): North Atlantic, deployed 2026-03\n  plan.txt.0.sbd, 22 bytes:\n"
+                      "    MPS 2\n    MIS 1 500\n" % MODEM, terminal)
+        self.assertTrue(terminal.endswith("Send 1 mail? [y/N] y\n"), terminal)
+        self.assertNotIn("[y/N]", logged)
+        self.assertIn("sent 1 of 1: plan.txt.0.sbd to F0123", logged)
+
+    def test_on_a_terminal_a_mail_that_maybe_arrived_goes_again_only_when_asked_for(self):
+        self.journal_with_a_mail_that_maybe_arrived()
+        for answers, sent in (([b"n\n", b"y\n"], 0), ([b"y\n", b"y\n"], 1)):
+            with TestServer(self.good_tls) as server:
+                status, terminal, err = self.run_on_a_terminal(
+                    ["--float", "F0123", "--smtp", server.url("smtp"), "--cacert", self.authority.cert, "plan.txt"],
+                    answers, subprocess.DEVNULL)
+                self.assertEqual(len(server.handler.mails), sent, terminal)
+            self.assertIn("maybe arrived: check with the gateway: plan.txt.0.sbd to F0123", terminal)
+            self.assertIn("Send again the 1 mail that maybe arrived? [y/N] ", terminal)
+            self.assertEqual(status, 1 if sent == 0 else 0, err)
+
+    def journal_with_a_mail_that_maybe_arrived(self):
+        """A journal whose last word on plan.txt's mail to F0123 is that its content went out."""
+        with TestServer(self.good_tls) as server:
+            server.handler.drop = {1}
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertIn("maybe arrived, journaled as such: plan.txt.0.sbd", run.stderr)
+
     # Sending.
 
     def test_sent_mails_are_the_eml_files_byte_for_byte_over_one_connection(self):
