@@ -6,9 +6,9 @@
 
 #include "catalogue.hpp"
 #include "characters.hpp"
-#include "dependencies/cli.h"
 #include "excerpt.hpp"
 #include "interpreter_output.hpp"
+#include "parse_record.hpp"
 #include "suggestions.hpp"
 #include "unicode.hpp"
 
@@ -19,7 +19,7 @@ namespace {
 // record count from the piece's first byte; findings count from the line's.
 class RecordReader {
  public:
-  RecordReader(std::string_view piece, const PiecePlace& place, const cli_parse_record_t& record, Findings& findings)
+  RecordReader(std::string_view piece, const PiecePlace& place, const vartle::ParseRecord& record, Findings& findings)
       : full_(piece),
         piece_(piece.substr(0, piece.find('\0'))),
         base_(place.command_offset + place.piece_offset),
@@ -113,7 +113,7 @@ class RecordReader {
   }
 
   std::string_view field_text(std::size_t index) const {
-    const cli_field_record_t& field = record_.fields[index];
+    const vartle::FieldRecord& field = record_.fields[index];
     return piece_.substr(field.start, field.end - field.start);
   }
 
@@ -185,14 +185,14 @@ class RecordReader {
   void out_of_bounds() {
     const std::size_t index = field_index();
     if (row().admits_no_value(index)) {
-      const cli_field_record_t& field = record_.fields[index];
+      const vartle::FieldRecord& field = record_.fields[index];
       add(record_.kind == CLI_PARSE_BELOW_MIN ? Code::below_minimum : Code::above_maximum, field.start, field.end,
           admits_nothing());
       return;
     }
     const bool below = record_.kind == CLI_PARSE_BELOW_MIN;
     const std::int32_t bound = below ? row().minimum[index] : row().maximum[index];
-    const cli_field_record_t& field = record_.fields[index];
+    const vartle::FieldRecord& field = record_.fields[index];
     add(below ? Code::below_minimum : Code::above_maximum, field.start, field.end,
         "value " + value_text(index) + " is " + (below ? "below the minimum " : "above the maximum ") +
             bound_text(bound, row().base) + " of " + owner() + "'s " + std::string(field_name()));
@@ -205,7 +205,7 @@ class RecordReader {
     }
     std::size_t ignored_from = record_.stop;
     for (std::size_t index = 0; index < record_.fields_read; ++index) {
-      const cli_field_record_t& field = record_.fields[index];
+      const vartle::FieldRecord& field = record_.fields[index];
       if (index >= command.values) {
         if (field.start == field.end) break;
         add(Code::value_dropped, field.start, field.end,
@@ -222,7 +222,7 @@ class RecordReader {
   std::string takes_count() const { return row().values == 1 ? "one value" : "two values"; }
 
   void taken_value(std::size_t index, const CommandRow& command) {
-    const cli_field_record_t& field = record_.fields[index];
+    const vartle::FieldRecord& field = record_.fields[index];
     if (field.start == field.end) {
       add(Code::empty_value_accepted, field.start, field.start,
           owner() + "'s " + std::string(value_name(index, row().values)) +
@@ -293,7 +293,7 @@ class RecordReader {
   std::string_view piece_;  // what the interpreter reads of it: up to a NUL
   std::size_t base_;
   const PiecePlace& place_;
-  const cli_parse_record_t& record_;
+  const vartle::ParseRecord& record_;
   Findings& findings_;
 };
 
@@ -306,8 +306,7 @@ std::expected<status_t, int> lint_piece(std::string_view piece, char& after, con
   const auto status = vartle::process_command_quietly(reinterpret_cast<const unsigned char*>(piece.data()));
   after = kept;
   if (!status) return status;
-  cli_parse_record_t record;
-  cli_Parse_Record_Get(&record);
+  const vartle::ParseRecord record = vartle::last_parse_record();
   RecordReader(piece, place, record, findings).read();
   return status;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dependencies/cli.h"
+#include "parse_record.hpp"
 
 namespace vartle {
 
@@ -12,6 +13,12 @@ status_t process_command(std::string_view command) {
   static std::string line;
   line.assign(command);
   return process_command(reinterpret_cast<const unsigned char*>(line.c_str()));
+}
+
+ParseRecord last_parse_record() {
+  ParseRecord record;
+  cli_Parse_Record_Get(&record);
+  return record;
 }
 
 }  // namespace vartle
