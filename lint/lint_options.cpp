@@ -103,12 +103,11 @@ void declare_options(CLI::App& app, Options& options, Declared& declared) {
   declared.werror = app.add_flag("--werror", options.werror, "report warnings as errors");
   declared.output = add_value_option(app, "-o,--output", declared.output_names,
                                      "warn about SBD files of this output name left from a longer run", "<name>");
-  declared.commands =
-      app.add_option("--commands", declared.mnemonics, "list every command, or the one named, and exit")
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-          ->expected(0, 1)
-          ->allow_extra_args(false)
-          ->option_text("[mnemonic]");
+  declared.commands = app.add_option("--commands", declared.mnemonics, "list every command, or the one named, and exit")
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                          ->expected(0, 1)
+                          ->allow_extra_args(false)
+                          ->option_text("[mnemonic]");
 }
 
 // --format's value, and -o's, each given at most once.
@@ -176,10 +175,10 @@ std::expected<Options, int> parse_lint_command_line(int argc, const char* const*
   if (const std::string mistake = missing_value(argc, argv); !mistake.empty()) {
     return std::unexpected(answer_usage_error(app, mistake, kExitUsage));
   }
-  if (auto answered = parse_or_answer(app, argc, argv,
-                                      {declared.colour, declared.format, declared.plan, declared.werror,
-                                       declared.output, declared.commands},
-                                      kExitUsage)) {
+  if (auto answered = parse_or_answer(
+          app, argc, argv,
+          {declared.colour, declared.format, declared.plan, declared.werror, declared.output, declared.commands},
+          kExitUsage)) {
     return std::unexpected(*answered);
   }
   if (!declared.output_names.empty()) options.output_name = declared.output_names.front();

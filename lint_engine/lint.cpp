@@ -222,8 +222,14 @@ void report_line(const CommandFileLine& line, Findings& findings, bool& note_cr_
 }
 
 Diagnostic no_command() {
-  return {Code::no_command, Severity::warning, 0, 0, 0, "the file holds no command: sondrel would write no SBD file",
-          {},           {}};
+  return {Code::no_command,
+          Severity::warning,
+          0,
+          0,
+          0,
+          "the file holds no command: sondrel would write no SBD file",
+          {},
+          {}};
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 std::expected<PackedFile, std::string> pack(const std::vector<std::string>& commands, bool unchecked) {
   auto messages = trevane::messages_with_commands(commands);
   if (!messages) {
-    return std::unexpected(std::string(unchecked ? trevane::unchecked_fault_text(messages.error())
-                                                 : trevane::text(messages.error())));
+    return std::unexpected(
+        std::string(unchecked ? trevane::unchecked_fault_text(messages.error()) : trevane::text(messages.error())));
   }
   PackedFile packed;
   packed.command_count = commands.size();

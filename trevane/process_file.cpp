@@ -42,10 +42,11 @@ struct BatchSurvey {
 
 BatchSurvey survey_batches(std::string_view text) {
   BatchSurvey survey;
-  survey.fault = pack_messages(commands_of(text), [&](std::span<const std::string_view>, std::span<const std::uint8_t>) {
-    ++survey.messages;
-    return true;
-  });
+  survey.fault =
+      pack_messages(commands_of(text), [&](std::span<const std::string_view>, std::span<const std::uint8_t>) {
+        ++survey.messages;
+        return true;
+      });
   return survey;
 }
 
