@@ -15,15 +15,7 @@ auto each_of(const std::vector<std::string>& commands) {
 }  // namespace
 
 std::expected<std::vector<SbdMessage>, ProcessingError> cmd_strings_to_xmsgs(std::vector<std::string> commands) {
-  // A fault of a later batch discards every message made before it.
-  std::vector<SbdMessage> messages;
-  const auto fault =
-      pack_messages(each_of(commands), [&](std::span<const std::string_view>, std::span<const std::uint8_t> bytes) {
-        messages.emplace_back(bytes.begin(), bytes.end());
-        return true;
-      });
-  if (fault) return std::unexpected(*fault);
-  return messages;
+  return encode_commands(each_of(commands));
 }
 
 std::expected<std::vector<CommandMessage>, ProcessingError> messages_with_commands(

@@ -102,8 +102,24 @@ std::optional<ProcessingError> pack_messages(ForEachCommand&& for_each_command, 
   return fault;
 }
 
-// The messages for `commands`, one per batch in order, or the error of the
-// earliest batch that cannot be encoded (then no message at all). An empty
+// The messages for the commands that `for_each_command(add)` hands to
+// `add(std::string_view)` in order, one message per batch, or the error of
+// the earliest batch that cannot be encoded (then no message at all). `add`
+// returns false once a batch has failed, and no command need follow. The
+// commands are read where they stand; no list of them is made.
+template <typename ForEachCommand>
+std::expected<std::vector<SbdMessage>, ProcessingError> encode_commands(ForEachCommand&& for_each_command) {
+  std::vector<SbdMessage> messages;
+  const auto fault = pack_messages(std::forward<ForEachCommand>(for_each_command),
+                                   [&](std::span<const std::string_view>, std::span<const std::uint8_t> bytes) {
+                                     messages.emplace_back(bytes.begin(), bytes.end());
+                                     return true;
+                                   });
+  if (fault) return std::unexpected(*fault);
+  return messages;
+}
+
+// The messages for `commands`, as encode_commands makes them. An empty
 // list gives no message.
 std::expected<std::vector<SbdMessage>, ProcessingError> cmd_strings_to_xmsgs(std::vector<std::string> commands);
 
