@@ -10,7 +10,7 @@
 #include "fuzz_support.hpp"
 
 extern "C" {
-#include "../tests/vartle/test_port.h"
+#include "test_port.h"
 }
 
 namespace {
