@@ -35,13 +35,19 @@ bool is_command_line(std::string_view line) { return !line.empty() && !is_commen
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The words of the piece of a command line that holds `offset` (pieces end
-// at ';', as the float splits them; words at blanks), in document bytes.
+// The words of the piece of a command line that holds `offset` (the
+// command is the line trimmed of white space, its pieces end at ';', as
+// the float splits them, and words at blanks), in document bytes.
 std::vector<ByteRange> words_at(const LineAt& line, std::size_t offset) {
-  const std::size_t at = std::min(offset - line.start, line.text.size());
-  std::size_t begin = line.text.rfind(';', at == 0 ? 0 : at - 1);
-  begin = begin == std::string_view::npos || (at == 0) ? 0 : begin + 1;
-  const std::size_t end = std::min(line.text.find(';', at), line.text.size());
+  const std::string_view command = trim_white_space(line.text);
+  const std::size_t command_begin = static_cast<std::size_t>(command.data() - line.text.data());
+  const std::size_t command_end = command_begin + command.size();
+  const std::size_t at = std::clamp(offset - line.start, command_begin, command_end);
+  std::size_t begin = at == command_begin ? command_begin : line.text.rfind(';', at - 1);
+  begin = begin == std::string_view::npos || begin < command_begin ? command_begin
+          : at == command_begin                                      ? command_begin
+                                                                     : begin + 1;
+  const std::size_t end = std::min(line.text.find(';', at), command_end);
   std::vector<ByteRange> words;
   std::size_t i = begin;
   while (i < end) {
