@@ -11,9 +11,10 @@ import { CHECK_HERE_UP_TO, READY_STATUS } from "./editor/text-box.js";
 import { applyDiagnosticsChange } from "./engine/diagnostics-change.js";
 import { enginePort, onPageEngine, pageEngine, takeBoxCheck } from "./engine/hub.js";
 import { PackedPlan, unpackFiles, unpackOutput } from "./engine/transfer.js";
-import { convertUtf16, fileNoticeText, openBytes, textBytes, utf16Kind } from "./files/command-file.js";
+import { conversionKind, convertFrom, fileNoticeText, openBytes, textBytes } from "./files/command-file.js";
 import { download, zipOf } from "./files/downloads.js";
 import { outputNameRefusal } from "./files/file-names.js";
+import { forgetText, keepText } from "./files/kept-text.js";
 import { lateParts, loadLateScript } from "./late-script.js";
 
 export const byId = (id) => document.getElementById(id);
@@ -25,10 +26,15 @@ export const page = {
   // the engine checks and what saving stores, so that line ends, a byte
   // order mark or bytes that are not UTF-8 stay as they are.
   openedBytes: new Uint8Array(0),
-  // A UTF-16 file's kind ("utf-16le", "utf-16be") while its conversion is
-  // offered.
-  utf16: null,
+  // The encoding a file that is not UTF-8 is offered its conversion from
+  // ("utf-16le", "utf-16be", "windows-1252"), while it is; until then the
+  // text cannot be edited.
+  convertFrom: null,
   modified: false,
+  // The text as last opened or saved, and its bytes, to tell whether the
+  // text is modified: undoing back to it leaves it unmodified. No text
+  // (null) when none was opened or saved: an empty text is unmodified.
+  saved: { doc: null, bytes: null },
   // The text's version, counted up with each change, and the changes since
   // the oldest version whose diagnostics may still come.
   version: 0,
@@ -70,6 +76,9 @@ function post(message, transfer = []) {
 
 function setModified(modified) {
   page.modified = modified;
+  // "Saved" no longer says how the text stands.
+  if (modified && status.textContent.startsWith("Saved ")) status.textContent = READY_STATUS;
+  keepLater();
   setHidden(byId("modified"), !modified);
   showFileNotice();
 }
@@ -86,7 +95,7 @@ function showFileNotice() {
   const notice = byId("file-notice");
   setHidden(notice, text === null);
   if (notice.firstChild.textContent !== (text ?? "")) notice.firstChild.textContent = text ?? "";
-  setHidden(byId("convert-utf16"), page.utf16 === null);
+  setHidden(byId("convert-file"), page.convertFrom === null);
 }
 
 const marks = new CheckingMarks(
@@ -130,7 +139,8 @@ function load(text, format, bytes, fresh = false) {
   page.version += 1;
   page.changedAt = performance.now();
   page.changes = [];
-  if (!fresh) editor.load(text);
+  if (!fresh) editor.load(text, page.convertFrom !== null);
+  page.saved = { doc: editor.doc(), bytes };
   post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
   setModified(false);
   markChecking();
@@ -191,11 +201,12 @@ export function makeEditor(parent, typed) {
       page.version += 1;
       page.changedAt = performance.now();
       page.changes.push({ version: page.version, changes });
-      page.openedBytes = null;
-      // The conversion is offered for the file as opened, not for an edited
-      // text.
-      page.utf16 = null;
-      if (!page.modified) setModified(true);
+      // Back at the text as opened or saved, its bytes are those again.
+      const { doc, bytes } = page.saved;
+      const back = doc ? editor.doc().eq(doc) : editor.doc().length === 0;
+      page.openedBytes = back ? bytes : null;
+      if (page.modified === back) setModified(!back);
+      else keepLater();
       post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: checkedNow !== null });
       markMessagesChecking(true);
       if (!showCheckedNow()) markProblemsChecking(true);
@@ -223,24 +234,119 @@ function currentBytes() {
   return page.openedBytes ?? textBytes(editor.text(), page.format);
 }
 
-export async function openFile(file) {
+// Names the text: the file's name, and the output name after it.
+function nameText(name) {
+  page.fileName = name;
+  byId("file-name").textContent = name;
+  outputName.value = name;
+}
+
+// Opens a file picked or dropped. It replaces the text, which the load
+// takes out of the undo history: a text with changes not saved is
+// replaced only once the user says so.
+export function offerFile(file) {
+  if (!page.modified) {
+    openFile(file);
+    return;
+  }
+  ask(`The text has changes that are not saved. Open ${file.name} in its place?`, `Open ${file.name}`, () => openFile(file));
+}
+
+// The question before the text is replaced, and what its "yes" does.
+let onYes = null;
+
+function ask(question, yes, action) {
+  onYes = action;
+  byId("replace-text").textContent = question;
+  byId("replace-open").textContent = yes;
+  byId("replace-question").hidden = false;
+  byId("replace-keep").focus();
+}
+
+export function answer(yes) {
+  const action = onYes;
+  onYes = null;
+  byId("replace-question").hidden = true;
+  editor.view.focus();
+  if (yes) action();
+}
+
+async function openFile(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
-  page.fileName = file.name;
-  byId("file-name").textContent = file.name;
-  outputName.value = file.name;
-  page.utf16 = utf16Kind(bytes);
+  nameText(file.name);
   const opened = openBytes(bytes);
+  page.convertFrom = conversionKind(bytes, opened.format);
   load(opened.text, opened.format, bytes);
   sendSettings();
   status.textContent = `Opened ${file.name}.`;
 }
 
-export function convertFromUtf16() {
-  const { text, format } = convertUtf16(page.openedBytes, page.utf16);
-  page.utf16 = null;
+export function convertFile() {
+  const kind = page.convertFrom;
+  const { text, format } = convertFrom(page.openedBytes, kind);
+  page.convertFrom = null;
   load(text, format, null);
+  page.saved = { doc: null, bytes: null };
   setModified(true);
-  status.textContent = `Converted ${page.fileName} from UTF-16 to UTF-8.`;
+  status.textContent = `Converted ${page.fileName} from ${kind === "windows-1252" ? "Windows-1252" : "UTF-16"} to UTF-8.`;
+}
+
+// The text with changes not saved is kept in the browser's storage once
+// the typing pauses, and when the page is left; none is kept while the
+// text kept on the last visit is offered back.
+const KEEP_AFTER_MS = 300;
+let keepTimer = 0;
+let keptOffered = null;
+
+function keepLater() {
+  clearTimeout(keepTimer);
+  keepTimer = setTimeout(keepNow, KEEP_AFTER_MS);
+}
+
+// Longer texts are not kept: the browser's storage holds a few million
+// characters at most.
+const KEEP_UP_TO = 2000000;
+
+export function keepNow() {
+  clearTimeout(keepTimer);
+  if (keptOffered) return;
+  if (!page.modified || editor.doc().length > KEEP_UP_TO) {
+    page.kept = false;
+    forgetText();
+    return;
+  }
+  page.kept = keepText({ name: page.fileName, text: editor.text(), lineEnds: page.format.lineEnds, keptAt: Date.now() });
+}
+
+// Offers back the text `kept` on the last visit.
+export function offerKept(kept) {
+  keptOffered = kept;
+  const lines = kept.text.split("\n").length;
+  byId("kept-text").textContent =
+    `Changes not saved from your last visit: ${kept.name}, ${lines.toLocaleString("en")} line${lines === 1 ? "" : "s"}, ` +
+    `kept ${new Date(kept.keptAt).toLocaleString()}.`;
+  byId("kept-offer").hidden = false;
+}
+
+export function answerKept(restore) {
+  const kept = keptOffered;
+  keptOffered = null;
+  byId("kept-offer").hidden = true;
+  if (!restore) {
+    keepNow();
+    return;
+  }
+  const restoreKept = () => {
+    nameText(kept.name);
+    page.convertFrom = null;
+    load(kept.text, { lineEnds: kept.lineEnds === "crlf" ? "crlf" : "lf", valid: true, converted: null }, null);
+    page.saved = { doc: null, bytes: null };
+    setModified(true);
+    sendSettings();
+    status.textContent = `Restored ${kept.name}, not saved.`;
+  };
+  if (page.modified) ask(`The text has changes that are not saved. Restore ${kept.name} in its place?`, `Restore ${kept.name}`, restoreKept);
+  else restoreKept();
 }
 
 // The changes made to the text since `version`, none if none: the editor
@@ -382,7 +488,9 @@ export function onEngineMessage({ data }) {
 
 // Saving the command file, what the program printed and all SBD files.
 export function saveFile() {
-  download(page.fileName, currentBytes(), "text/plain");
+  const bytes = currentBytes();
+  download(page.fileName, bytes, "text/plain");
+  page.saved = { doc: editor.doc(), bytes };
   setModified(false);
   status.textContent = `Saved ${page.fileName}.`;
 }
@@ -409,6 +517,7 @@ export function start(typed) {
     load("", page.format, page.openedBytes, true);
   } else {
     load(typed.text, page.format, null, true);
+    page.saved = { doc: null, bytes: null };
     setModified(true);
   }
   editor.takeOver(typed);

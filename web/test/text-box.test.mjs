@@ -79,8 +79,9 @@ const cases = [
     expect: { text: "MPS 2\n".repeat(30), anchor: 180, head: 180, focused: true, inView: true },
   },
   {
-    name: "types, then drops a file, which replaces the text",
+    name: "types, then drops a file, which replaces the text once the user says so",
     actions: [click, typeText("MPS 2\n".repeat(9)), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
+    replace: true,
     expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true },
   },
   {
@@ -90,7 +91,7 @@ const cases = [
   },
 ];
 
-for (const { name, actions, expect } of cases) {
+for (const { name, actions, replace, expect } of cases) {
   test(`before the page's script runs, the user ${name}`, async () => {
     await withPage(browser, { holdBack: true }, async (tab) => {
       for (const action of actions) await action(tab);
@@ -99,6 +100,19 @@ for (const { name, actions, expect } of cases) {
       const boxTextLeft = await tab.$eval("#text-box", (box) =>
         box.getBoundingClientRect().left + box.clientLeft + parseFloat(getComputedStyle(box).paddingLeft));
       await tab.release();
+      // Where the editor's lines start as it takes the box's place.
+      const editorTextLeft = () => tab.evaluate(() => {
+        const { contentDOM } = window.sondrelPage.editor.view;
+        return contentDOM.getBoundingClientRect().left + parseFloat(getComputedStyle(contentDOM.querySelector(".cm-line")).paddingLeft);
+      });
+      let textLeft = null;
+      if (replace) {
+        // The typed text stays until the user answers.
+        assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), "MPS 2\n".repeat(9));
+        textLeft = await editorTextLeft();
+        await tab.waitForFunction(() => !document.getElementById("replace-question").hidden);
+        await tab.click("#replace-open");
+      }
       const fileName = expect.file ? basename(expect.file) : "commands.txt";
       await tab.waitForFunction((name) => document.getElementById("file-name").textContent === name, {}, fileName);
       await tab.evaluate(() => window.sondrelPage.settled());
@@ -120,13 +134,14 @@ for (const { name, actions, expect } of cases) {
           checksHere: window.sondrelPage.checksHere,
         };
       });
+      textLeft ??= editor.textLeft;
       const text = expect.text ?? readFileSync(expect.file, "utf8");
       assert.equal(editor.text, text);
       assert.deepEqual([editor.anchor, editor.head], [expect.anchor, expect.head], "selection");
       assert.equal(editor.focused, expect.focused, "focus");
       if (expect.inView) assert.ok(editor.inView, "the cursor is out of sight");
       assert.equal(editor.box, false, "the text box is still there");
-      assert.ok(Math.abs(editor.textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${editor.textLeft}`);
+      assert.ok(Math.abs(textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${textLeft}`);
       assert.equal(editor.modified, expect.file === undefined, "modified");
       assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
       // The editor is made holding the box's text and showing the box's

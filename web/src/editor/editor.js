@@ -179,6 +179,9 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
   // The second script's extensions, none until they come.
   let late = [];
   const lateCompartment = new Compartment();
+  // Whether the text is held as it is, not to be edited.
+  let readOnly = false;
+  const readOnlyCompartment = new Compartment();
   let refreshQueued = false;
   const refreshLater = () => {
     if (refreshQueued) return;
@@ -208,6 +211,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     // Search and the full key bindings, once the second script has
     // brought them.
     lateCompartment.of(late),
+    readOnlyCompartment.of(EditorState.readOnly.of(readOnly)),
     problemMargin(),
     // Long lines wrap rather than scroll sideways, also when zoomed.
     EditorView.lineWrapping,
@@ -266,8 +270,10 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     doc: () => view.state.doc,
     text: () => view.state.doc.toString(),
     // Replaces the whole text without counting it as an edit, and forgets
-    // the undo history of the text before.
-    load(text) {
+    // the undo history of the text before; `held`: the text cannot be
+    // edited.
+    load(text, held = false) {
+      readOnly = held;
       view.setState(EditorState.create({ doc: text, extensions: extensions() }));
       diagnostics.set([], []);
       diagnostics.window = null;
@@ -286,6 +292,12 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
       diagnostics.set(list, ranges, changes);
       const transaction = diagnostics.show(view);
       if (transaction) view.dispatch(transaction);
+    },
+    // Lets the text be edited, or not.
+    setReadOnly(held) {
+      if (held === readOnly) return;
+      readOnly = held;
+      view.dispatch({ effects: readOnlyCompartment.reconfigure(EditorState.readOnly.of(readOnly)) });
     },
     // Adds the second script's extensions.
     addLate(extensions) {
