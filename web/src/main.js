@@ -7,8 +7,8 @@ import { textBoxState } from "./editor/text-box.js";
 import { enginePort, engineScriptRan, onEngineWorker, wantEngineWorker } from "./engine/hub.js";
 import { keptText } from "./files/kept-text.js";
 import {
-  answer, answerKept, byId, convertFile, keepNow, makeEditor, offerFile, offerKept, onEngineMessage, outputName, page,
-  saveAll, saveFile, savePrinted, sendSettings, showFirstCheck, start, status, unchecked,
+  answer, answerKept, byId, convertCrLineEnds, convertFile, keepNow, makeEditor, offerFile, offerKept, onEngineMessage, outputName, page,
+  saveAll, saveFile, savePrinted, sendSettings, showFirstCheck, showProblems, start, status, unchecked,
 } from "./page.js";
 
 // The editor is made holding what the box holds. A file dropped or picked
@@ -47,6 +47,8 @@ document.addEventListener("drop", (event) => {
 outputName.addEventListener("input", sendSettings);
 unchecked.addEventListener("change", sendSettings);
 byId("convert-file").addEventListener("click", convertFile);
+byId("convert-cr").addEventListener("click", convertCrLineEnds);
+byId("problem-filter").addEventListener("change", (event) => showProblems(event.target.value));
 byId("replace-open").addEventListener("click", () => answer(true));
 byId("replace-keep").addEventListener("click", () => answer(false));
 byId("kept-restore").addEventListener("click", () => answerKept(true));

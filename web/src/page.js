@@ -2,7 +2,7 @@
 // engine's latest results, kept as the editor, the engine's worker and
 // the panels beside the editor change them. The page's script (main.js)
 // wires the page's controls and the engine to what is here.
-import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels/panels.js";
+import { countsText, placeOf, renderCatalogue, renderDiagnostics, renderMessages, showOnly } from "./panels/panels.js";
 import { CheckingMarks } from "./panels/checking-marks.js";
 import { commandLine, renderPrinted } from "./panels/printed-output.js";
 import { diagnosticRanges } from "./editor/diagnostics.js";
@@ -11,7 +11,7 @@ import { CHECK_HERE_UP_TO, READY_STATUS } from "./editor/text-box.js";
 import { applyDiagnosticsChange } from "./engine/diagnostics-change.js";
 import { enginePort, onPageEngine, pageEngine, takeBoxCheck } from "./engine/hub.js";
 import { PackedPlan, unpackFiles, unpackOutput } from "./engine/transfer.js";
-import { conversionKind, convertFrom, fileNoticeText, openBytes, textBytes } from "./files/command-file.js";
+import { conversionKind, convertFrom, fileNoticeText, openBytes, seemsCrLineEnds, textBytes } from "./files/command-file.js";
 import { download, zipOf } from "./files/downloads.js";
 import { outputNameRefusal } from "./files/file-names.js";
 import { forgetText, keepText } from "./files/kept-text.js";
@@ -96,6 +96,7 @@ function showFileNotice() {
   setHidden(notice, text === null);
   if (notice.firstChild.textContent !== (text ?? "")) notice.firstChild.textContent = text ?? "";
   setHidden(byId("convert-file"), page.convertFrom === null);
+  setHidden(byId("convert-cr"), !page.crLineEnds || page.convertFrom !== null);
 }
 
 const marks = new CheckingMarks(
@@ -136,6 +137,7 @@ function showFirstFileName({ settingsId, firstFileName }) {
 function load(text, format, bytes, fresh = false) {
   page.format = format;
   page.openedBytes = bytes;
+  page.crLineEnds = seemsCrLineEnds(text);
   page.version += 1;
   page.changedAt = performance.now();
   page.changes = [];
@@ -173,8 +175,14 @@ function checkHere(doc, bytes) {
 function checkNow(doc) {
   checkedNow = fromBox ?? checkHere(doc, () => textBytes(doc.toString(), page.format));
   fromBox = null;
+  if (checkedNow && untouched(doc)) return { list: [], ranges: [] };
   return checkedNow && { list: checkedNow.report.files[0].diagnostics, ranges: checkedNow.ranges };
 }
+
+// Whether there is nothing to report yet: the text is empty and no file
+// was opened, as on a fresh page. That it holds no command goes without
+// saying there.
+const untouched = (doc) => doc.length === 0 && !page.opened;
 
 // Shows the check that checkNow made of the current text, which the
 // editor shows already; false if there is none.
@@ -191,12 +199,19 @@ function showCheckedNow() {
 // the box holds, so that its first check is of that text.
 let editor = null;
 
+const cursorPlace = byId("cursor-place");
+
 export function makeEditor(parent, typed) {
   fromBox = takeBoxCheck(typed.text);
   editor = createEditor(parent, {
     text: typed.text,
     selection: { anchor: typed.anchor, head: typed.head },
     checkNow,
+    tooltipsIn: byId("tooltips"),
+    onCursor({ line, column }) {
+      const place = `Line ${line.toLocaleString("en")}, column ${column}`;
+      if (cursorPlace.textContent !== place) cursorPlace.textContent = place;
+    },
     onEdit(changes) {
       page.version += 1;
       page.changedAt = performance.now();
@@ -275,6 +290,7 @@ async function openFile(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   nameText(file.name);
   const opened = openBytes(bytes);
+  page.opened = true;
   page.convertFrom = conversionKind(bytes, opened.format);
   load(opened.text, opened.format, bytes);
   sendSettings();
@@ -289,6 +305,19 @@ export function convertFile() {
   page.saved = { doc: null, bytes: null };
   setModified(true);
   status.textContent = `Converted ${page.fileName} from ${kind === "windows-1252" ? "Windows-1252" : "UTF-16"} to UTF-8.`;
+}
+
+// Makes every CR of a text whose lines end in a lone CR a line feed, as
+// an edit, which undo takes back.
+export function convertCrLineEnds() {
+  const { view } = editor;
+  const text = view.state.doc.toString();
+  const changes = [];
+  for (let at = text.indexOf("\r"); at !== -1; at = text.indexOf("\r", at + 1)) changes.push({ from: at, to: at + 1, insert: "\n" });
+  page.crLineEnds = false;
+  view.dispatch({ changes, userEvent: "input" });
+  showFileNotice();
+  view.focus();
 }
 
 // The text with changes not saved is kept in the browser's storage once
@@ -338,6 +367,7 @@ export function answerKept(restore) {
   }
   const restoreKept = () => {
     nameText(kept.name);
+    page.opened = true;
     page.convertFrom = null;
     load(kept.text, { lineEnds: kept.lineEnds === "crlf" ? "crlf" : "lf", valid: true, converted: null }, null);
     page.saved = { doc: null, bytes: null };
@@ -379,8 +409,10 @@ function showChecked({ version, report, change }) {
 function showReport(version, report, ranges, started, { inEditor = false, firstShown } = {}) {
   page.checkedVersion = version;
   page.report = report;
-  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, ranges, changesSince(version));
-  renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
+  const nothingYet = untouched(editor.doc());
+  if (!inEditor) editor.showDiagnostics(nothingYet ? [] : report.files[0].diagnostics, nothingYet ? [] : ranges, changesSince(version));
+  renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i), { untouched: nothingYet });
+  showFirstError(report, nothingYet);
   const current = fresh(version);
   markProblemsChecking(!current);
   page.checks += 1;
@@ -443,6 +475,35 @@ function showConverted({ version, settingsId, run: ran, files, output, plan }) {
   page.conversions += 1;
   page.lastConversion = { version, started, finished: performance.now() };
   settle();
+}
+
+// Under the editor: the counts, and the first error by line, which a
+// click selects, so that it shows without scrolling to the problems.
+function showFirstError(report, nothingYet) {
+  const { diagnostics } = report.files[0];
+  let first = -1;
+  if (!nothingYet && report.errors > 0) {
+    diagnostics.forEach((d, i) => {
+      if (d.severity === "error" && (first === -1 || d.line < diagnostics[first].line)) first = i;
+    });
+  }
+  const counts = nothingYet ? "" : countsText(report);
+  const shown = byId("status-counts");
+  if (shown.textContent !== counts) shown.textContent = counts;
+  const button = byId("first-error");
+  setHidden(button, first === -1);
+  const text = first === -1 ? "" : `First error, ${placeOf(diagnostics[first])}: ${diagnostics[first].message}`;
+  if (button.textContent !== text) {
+    button.textContent = text;
+    button.title = text;
+  }
+  button.onclick = () => editor.select(first);
+}
+
+// Lists the problems of one severity, or all.
+export function showProblems(shown) {
+  showOnly(byId("diagnostics"), shown);
+  if (page.report) renderDiagnostics(byId("diagnostics"), byId("summary"), page.report, (i) => editor.select(i), { untouched: untouched(editor.doc()) });
 }
 
 function showRefusal(refusal) {

@@ -45,7 +45,7 @@ function clearDownloads(tab) {
 // the input opens.
 async function pickFile(tab, file) {
   await andSettled(tab, async () => {
-    const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click("#file-input")]);
+    const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click("label[for=file-input]")]);
     await chooser.accept([file]);
   });
 }
@@ -78,7 +78,7 @@ describe("a CR that does not end a line stays in its line, where the checker see
         const { report } = await pageResults(tab);
         assert.deepEqual(report, runLint(files[name]));
         assert.equal(await tab.evaluate(() => window.sondrelPage.editor.doc().lines), lines);
-        assert.deepEqual(await tab.$$eval(".cm-specialChar", (s) => s.map((e) => e.textContent)), Array(crs).fill("\u240D"));
+        assert.deepEqual(await tab.$$eval(".cm-specialChar", (s) => s.map((e) => e.textContent)), Array(crs).fill("CR"));
         // Each diagnostic lies on the editor's line of the same number.
         const placed = await tab.evaluate(() => {
           const { editor, report, ranges } = window.sondrelPage;

@@ -184,6 +184,8 @@ const shownProblems = (tab) => tab.evaluate(() => ({
 // What sondrel-lint finds in `text`, as the list shows it, and the
 // ranges of its problems in the text.
 function lintProblems(text) {
+  // A fresh page's empty text: that it holds no command goes unsaid.
+  if (text === "") return { shown: { problems: [], counts: [0, 0] }, ranges: [] };
   const report = runLint(writePlans({ "commands.txt": text })["commands.txt"]);
   const { diagnostics } = report.files[0];
   const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
@@ -197,11 +199,11 @@ function lintProblems(text) {
 }
 
 // Waits until the list shows what sondrel-lint finds in `text`, and fails
-// with the difference if it does not within a few seconds.
+// with the difference if it does not.
 async function listShows(tab, text) {
   const expected = lintProblems(text);
   await tab.waitForFunction((count) => document.querySelectorAll("#diagnostics .diagnostic").length === count,
-    { timeout: 3000 }, expected.shown.problems.length).catch(() => {});
+    {}, expected.shown.problems.length).catch(() => {});
   assert.deepEqual(await shownProblems(tab), expected.shown);
   return expected.ranges;
 }

@@ -69,6 +69,10 @@ export function convertFrom(bytes, kind) {
   return { text, format: { lineEnds, valid: true, converted: kind } };
 }
 
+// Whether the text's lines seem to end in a lone CR: it holds a CR and no
+// LF.
+export const seemsCrLineEnds = (text) => text.includes("\r") && !text.includes("\n");
+
 // The bytes of the editor's text in the file's format: UTF-8 with the
 // file's line ends.
 export function textBytes(text, format) {
@@ -80,7 +84,7 @@ const ENCODING_NAMES = { "utf-16le": "UTF-16", "utf-16be": "UTF-16 (big-endian)"
 // The notice about the opened file's encoding, or null when there is
 // nothing to say. A file that is not UTF-8 is offered its conversion, and
 // cannot be edited before: the bytes the editor cannot show would be lost.
-export function fileNoticeText({ fileName, convertFrom: kind, format }) {
+export function fileNoticeText({ fileName, convertFrom: kind, format, crLineEnds }) {
   if (kind === "windows-1252") {
     return `${fileName} is not UTF-8 text (perhaps Latin-1 or Windows-1252, as older Windows editors save accented ` +
       "letters); sondrel reads UTF-8 only. The bytes that are not UTF-8 are shown as \uFFFD, and the text cannot be " +
@@ -89,6 +93,11 @@ export function fileNoticeText({ fileName, convertFrom: kind, format }) {
   if (kind) {
     return `${fileName} is ${ENCODING_NAMES[kind]} text, as Windows Notepad saves it as "Unicode"; sondrel reads UTF-8 ` +
       "only. The text cannot be edited until it is converted. ";
+  }
+  // A file whose lines all end in a lone CR is one line to sondrel, often
+  // one comment line with no problem to show: it is said outright.
+  if (crLineEnds) {
+    return `${fileName} seems to use CR line ends, as old Mac editors save text: sondrel reads it as one line. `;
   }
   if (format.converted) {
     return `Converted from ${ENCODING_NAMES[format.converted]}: the text is checked as UTF-8, and saving stores UTF-8.`;
