@@ -1,11 +1,15 @@
-# Fails when groff warns about anything in the manual page PAGE, or when
-# its title line does not carry the program's VERSION.
+# Fails when groff warns about anything in the manual page PAGE, rendered
+# for a UTF-8 terminal and for the ASCII one that man picks in the C
+# locale (a minimal system without LANG), or when its title line does not
+# carry the program's VERSION.
 # Usage: cmake -DGROFF=<groff> -DPAGE=<page> -DVERSION=<x.y.z> -P check_man_page.cmake
-execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z ${PAGE}
-                RESULT_VARIABLE status ERROR_VARIABLE warnings)
-if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
-  message(FATAL_ERROR "groff on ${PAGE} (status ${status}):\n${warnings}")
-endif()
+foreach(device utf8 ascii)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${GROFF} -man -T${device} -ww -z ${PAGE}
+                  RESULT_VARIABLE status ERROR_VARIABLE warnings)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "groff -T${device} on ${PAGE} (status ${status}):\n${warnings}")
+  endif()
+endforeach()
 
 file(STRINGS ${PAGE} title REGEX "^\\.TH ")
 if(NOT title MATCHES "\"sondrel ${VERSION}\"")
