@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "sbd_message.hpp"
+#include "vec_to_xmsg.hpp"
 
 namespace trevane {
 
@@ -72,8 +74,34 @@ class BatchSplitter {
   BatchCutter cutter_;
 };
 
-// The messages for `commands`, one per batch in order, or the error of the
-// earliest batch that cannot be encoded (then no message at all). An empty
+// The messages for the commands that `for_each_command(add)` hands to
+// `add(std::string_view)` in order, one message per batch, or the error of
+// the earliest batch that cannot be encoded (then no message at all). `add`
+// returns false once a batch has failed, and no command need follow. The
+// commands are read where they stand; no list of them is made.
+template <typename ForEachCommand>
+std::expected<std::vector<SbdMessage>, ProcessingError> encode_commands(ForEachCommand&& for_each_command) {
+  // Each batch is encoded as soon as it is closed, in order; the first batch
+  // that fails is the earliest one, and its error discards every message
+  // made before it.
+  std::vector<SbdMessage> messages;
+  std::optional<ProcessingError> failure;
+  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
+    auto message = encode_message(batch);
+    if (!message) {
+      failure = message.error();
+      return false;
+    }
+    messages.push_back(std::move(*message));
+    return true;
+  });
+  for_each_command([&](std::string_view command) { return splitter.add(command); });
+  if (!failure) splitter.finish();
+  if (failure) return std::unexpected(*failure);
+  return messages;
+}
+
+// The messages for `commands`, as encode_commands makes them. An empty
 // list gives no message.
 std::expected<std::vector<SbdMessage>, ProcessingError> cmd_strings_to_xmsgs(std::vector<std::string> commands);
 

@@ -14,4 +14,12 @@ status_t process_command(std::string_view command) {
   return process_command(reinterpret_cast<const unsigned char*>(line.c_str()));
 }
 
+status_t process_command_in_place(std::string_view command, char& after) {
+  const char kept = after;
+  after = '\0';
+  const status_t status = process_command(reinterpret_cast<const unsigned char*>(command.data()));
+  after = kept;
+  return status;
+}
+
 }  // namespace vartle
