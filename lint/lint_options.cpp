@@ -1,6 +1,7 @@
 #include "lint_options.hpp"
 
 #include <array>
+#include <utility>
 
 #include "command_line_layout.hpp"
 #include "version.hpp"
@@ -114,7 +115,16 @@ std::expected<Options, int> parse_lint_command_line(int argc, const char* const*
                                   "): give one output name");
     }
     if (commands->count() > 0) {
-      if (files->count() > 0) throw CLI::ArgumentMismatch("--commands takes no command file");
+      // Its mnemonic may stand after other options, as in
+      // --commands --format json PNB, where it reads as the one file.
+      // (--commands without a value of its own holds one empty value.)
+      const bool no_mnemonic = mnemonics.empty() || (mnemonics.size() == 1 && mnemonics.front().empty());
+      if (no_mnemonic && options.files.size() == 1) {
+        mnemonics = std::move(options.files);
+        options.files.clear();
+      } else if (files->count() > 0) {
+        throw CLI::ArgumentMismatch("--commands takes no command file");
+      }
       if (output->count() > 0) throw CLI::ArgumentMismatch("-o has no use with --commands: it lists no SBD files");
       if (plan->count() > 0) throw CLI::ArgumentMismatch("--plan has no use with --commands: it lints no file");
       return;

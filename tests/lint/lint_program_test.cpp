@@ -243,6 +243,11 @@ TEST(LintProgram, ListsTheCatalogue) {
             "d(0-2100)\n");
   const ProgramRun hex = sondrel_lint({"--commands=PNB"});
   EXPECT_NE(hex.out.find("PNB      1       hexadecimal  0..2710 (0..10000)"), std::string::npos) << hex.out;
+  // The mnemonic may also come after the other options.
+  const ProgramRun json = sondrel_lint({"--commands", "--format=json", "PNB"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, sondrel_lint({"--commands=PNB", "--format=json"}).out);
+  EXPECT_TRUE(json.out.contains("\"PNB\"")) << json.out;
 
   // Flags: SAP's routine reports it deprecated; EEP's bounds are not checked.
   EXPECT_NE(sondrel_lint({"--commands", "SAP"}).out.find("  deprecated,help-more  "), std::string::npos);
