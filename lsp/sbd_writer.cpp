@@ -8,6 +8,7 @@
 #include "exit_status.hpp"
 #include "io_error.hpp"
 #include "run.hpp"
+#include "run_finish.hpp"
 #include "sbd_file.hpp"
 #include "standard_streams.hpp"
 #include "text_file.hpp"
