@@ -47,7 +47,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is worked out from the libraries the programs link by
 # dpkg-shlibdeps: the C library, and libcurl for sondrel-mail; the release
-# build carries the C++ runtime, fmt and toml++ inside.
+# build carries the C++ runtime and fmt inside.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian keeps manual pages and the changelog gzipped, and wants no
 # compiler identification in the programs.
