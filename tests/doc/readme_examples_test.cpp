@@ -215,15 +215,19 @@ TEST(DocumentExamples, MarkdownExamplesPrintWhatTheyShow) {
 }
 
 TEST(DocumentExamples, EveryManualPageExampleRunsAndPrintsWhatItShows) {
-  std::size_t pages = 0;
+  std::size_t pages_with_examples = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(SONDREL_SOURCE_DIR) / "man")) {
     const std::string name = "man/" + entry.path().filename().string();
-    auto examples = man_page_examples(read_file(entry.path()));
+    const std::string page = read_file(entry.path());
+    if (!page.contains("\n.SH EXAMPLES\n")) continue;
+    auto examples = man_page_examples(page);
     ASSERT_TRUE(examples.has_value()) << name << ", " << examples.error();
-    EXPECT_GE(run_examples(name, *examples), 1u) << name << " has no example that runs";
-    ++pages;
+    EXPECT_GE(run_examples(name, *examples), 1u) << name << " has an EXAMPLES section without a session that runs";
+    ++pages_with_examples;
   }
-  EXPECT_GE(pages, 4u);
+  // sondrel, sondrel-lint, sondrel-inspect and sondrel-mail at least: a
+  // heading renamed away would otherwise leave its examples unchecked.
+  EXPECT_GE(pages_with_examples, 4u);
 }
 
 TEST(DocumentExamples, ManualPageExamplesAreReadAsTheReaderSeesThem) {
