@@ -1,5 +1,6 @@
 // Writing to standard output and standard error without throwing, and
-// finding out whether standard output was written in full.
+// finding out whether standard output was written in full. How a run ends
+// once its output is written out is in run_finish.hpp.
 #pragma once
 
 #include <algorithm>
@@ -49,27 +50,13 @@ int flush_stdout();
 
 // From now on a reader of standard output that goes away no longer ends
 // the process (SIGPIPE is ignored): writes to standard output fail with
-// EPIPE instead, and finish_run() ends the run with status 1, quietly.
+// EPIPE instead, and finish_run() (run_finish.hpp) ends the run with
+// status 1, quietly.
 void outlive_standard_output_reader();
 
 // From now on a write past the file-size limit (ulimit -f) fails with
 // EFBIG (SIGXFSZ is ignored), so the run ends as on a full disk, with a
 // message, instead of being killed without a word.
 void fail_writes_past_file_size_limit();
-
-// The exit status of a run that would end with `status`, once standard
-// output is written out: output that could not be written (a full disk,
-// /dev/full) must not end the run as a success, so it is reported on
-// standard error and the status becomes 1. A reader that went away (EPIPE,
-// when SIGPIPE is ignored) ends the run with status 1 but quietly, as
-// command-line tools do. A fatal stop's status 101 stands as it is: the run
-// ended at once, with its report.
-int finish_run(int status);
-
-// The same for a program that reports in its own words: output that could
-// not be written ends the run with `failure_status`, after "PROGRAM:
-// standard output: " and the system's error on standard error (quietly
-// when the reader went away).
-int finish_run(int status, std::string_view program, int failure_status);
 
 }  // namespace sondrel

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dependencies/cli.h"
+#include "parse_record.hpp"
 
 namespace vartle {
 
@@ -20,6 +21,12 @@ status_t process_command_in_place(std::string_view command, char& after) {
   const status_t status = process_command(reinterpret_cast<const unsigned char*>(command.data()));
   after = kept;
   return status;
+}
+
+ParseRecord last_parse_record() {
+  ParseRecord record;
+  cli_Parse_Record_Get(&record);
+  return record;
 }
 
 }  // namespace vartle
