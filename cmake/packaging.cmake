@@ -46,9 +46,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SONDREL_AUTHORS} <sondrel@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is worked out from the libraries the programs link by
-# dpkg-shlibdeps: the C library alone, since the release build carries the
-# C++ runtime and fmt inside.
+# dpkg-shlibdeps: the C library and libcurl, since the release build carries
+# the C++ runtime and fmt inside.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# sondrel-mail verifies the server's certificate against the system's
+# authorities, which a system installed without recommended packages lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ca-certificates)
 # Debian keeps manual pages and the changelog gzipped, and wants no
 # compiler identification in the programs.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_staging_tree.cmake)

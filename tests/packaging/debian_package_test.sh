@@ -55,6 +55,7 @@ fi
 depends=$(dpkg-deb -f "$package" Depends)
 [[ $depends == *libc6* ]] || fail "Depends lacks libc6: $depends"
 [[ $depends == *libcurl4* ]] || fail "Depends lacks libcurl4: $depends"
+[[ $(dpkg-deb -f "$package" Recommends) == ca-certificates ]] || fail "Recommends is not ca-certificates"
 
 dpkg-deb -x "$package" "$scratch/root"
 for program in sondrel sondrel-inspect sondrel-lint sondrel-mail; do
