@@ -202,12 +202,14 @@ TEST(InspectCommandLine, HelpAndVersion) {
     EXPECT_EQ(run.out,
               "Sondrel-inspect 3.1.0\n"
               "The sondrel developers\n"
-              "An inspector for SBD message files.\n"
+              "An inspector for SBD message files and the mails that carry them.\n"
               "\n"
               "For each file it shows the name, the size and whether the frame is sound, naming the first\n"
               "wrong field, then checks every command of the payload with the float's own interpreter.\n"
               "The payload is split into commands at ';', so a ';' inside a command cannot be told from\n"
               "a separator and shows as two commands.\n"
+              "A file whose name ends in .eml is read as a mail of one SBD message: its To address, its\n"
+              "subject as a modem ID with the check digit's verdict, then its attachment as an SBD file.\n"
               "Exit status: 0 when every file is sound and every command accepted, 1 otherwise, 2 on a\n"
               "usage error, when standard output cannot be written or when memory runs out.\n"
               "\n" +
@@ -219,7 +221,7 @@ TEST(InspectCommandLine, HelpAndVersion) {
                   "    -V, --version    Prints version information\n"
                   "\n"
                   "ARGS:\n"
-                  "    <file>...    SBD file to inspect\n");
+                  "    <file>...    SBD file, or .eml mail, to inspect\n");
   }
   for (const std::string flag : {"-V", "--version"}) {
     const ProgramRun run = sondrel_inspect({flag});
