@@ -7,6 +7,8 @@ foreach(program sondrel sondrel-inspect sondrel-lint sondrel-mail)
   install(FILES ${PROJECT_SOURCE_DIR}/completion/${program}.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
+# The language server has no command line to complete.
+install(FILES ${PROJECT_SOURCE_DIR}/man/sondrel-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The command reference the build writes from the command table (lint/).
 install(FILES ${SONDREL_COMMANDS_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 
@@ -37,7 +39,9 @@ be mailed to the float. sondrel-inspect shows what such a file holds and
 whether the float will take it. sondrel-lint reports every problem of a
 command file with its line, column and reason. sondrel-mail mails a
 checked command file to the float's satellite gateway, one mail per
-message, in order and never twice.]])
+message, in order and never twice. sondrel-lsp is a language server that
+shows the linter's problems, hover, completion and quick fixes in an
+editor while a command file is edited.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
