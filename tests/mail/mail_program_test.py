@@ -761,6 +761,20 @@ class MailTest(unittest.TestCase):
         self.assertIn("the server did not answer within 1 seconds", run.stderr)
         self.assertIn("--timeout", run.stderr)
 
+    def test_a_server_that_does_not_answer_a_mail_times_out_and_the_mail_maybe_arrived(self):
+        import time
+        with TestServer(self.good_tls) as server:
+            server.handler.stall = {1}
+            started = time.monotonic()
+            run = self.send(server, "--float", "F0123", "--float", "F0124", "--timeout", "4", "plan.txt")
+            elapsed = time.monotonic() - started
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("plan.txt.0.sbd to F0123 (%s): the server did not answer within 4 seconds" % MODEM, run.stderr)
+        self.assertIn("  maybe arrived, journaled as such: plan.txt.0.sbd to F0123", run.stderr)
+        self.assertIn("  not sent: plan.txt.0.sbd to F0124", run.stderr)
+        # One timeout, not a second one for the goodbye of a server that stopped answering.
+        self.assertLess(elapsed, 7.5)
+
     def test_a_journal_that_cannot_grow_stops_the_run_and_the_mail_is_not_sent_twice(self):
         import resource
 
