@@ -266,6 +266,75 @@ class MailTest(unittest.TestCase):
             self.assertIn("add --yes", run.stderr)
             self.assertEqual(server.connections, 0)
 
+    def run_on_a_terminal(self, args, answers, stdout):
+        """Runs sondrel-mail with a pseudo-terminal as its controlling terminal and standard input, its standard
+        output to `stdout`; answers each question ("[y/N] ") in turn. Returns the status, the terminal's text and
+        standard error."""
+        import pty
+        import select
+        import termios
+        master, slave = pty.openpty()
+
+        def take_terminal():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+        process = subprocess.Popen([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), stdin=slave,
+                                   stdout=stdout, stderr=subprocess.PIPE, preexec_fn=take_terminal, pass_fds=(slave,))
+        os.close(slave)
+        seen = b""
+        answers = list(answers)
+        while True:
+            ready, _, _ = select.select([master], [], [], 60)
+            if not ready:
+                process.kill()
+                self.fail("no question on the terminal: %r" % seen)
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the program ended and closed the terminal
+                break
+            if not chunk:
+                break
+            seen += chunk
+            if seen.endswith(b"[y/N] ") and answers:
+                os.write(master, answers.pop(0))
+        err = process.communicate(timeout=60)[1]
+        os.close(master)
+        return process.returncode, seen.decode().replace("\r\n", "\n"), err.decode()
+
+    def test_the_question_is_asked_on_the_terminal_when_standard_output_goes_to_a_file(self):
+        with TestServer(self.good_tls) as server, open(os.path.join(self.dir, "log"), "w+") as log:
+            status, terminal, err = self.run_on_a_terminal(
+                ["--float", "F0123", "--smtp", server.url("smtp"), "--cacert", self.authority.cert, "plan.txt"],
+                [b"y\n"], log)
+            self.assertEqual(status, 0, err)
+            self.assertEqual(len(server.handler.mails), 1)
+            log.seek(0)
+            logged = log.read()
+        self.assertIn("float F0123 (%s): North Atlantic, deployed 2026-03\n  plan.txt.0.sbd, 22 bytes:\n"
+                      "    MPS 2\n    MIS 1 500\n" % MODEM, terminal)
+        self.assertTrue(terminal.endswith("Send 1 mail? [y/N] y\n"), terminal)
+        self.assertNotIn("[y/N]", logged)
+        self.assertIn("sent 1 of 1: plan.txt.0.sbd to F0123", logged)
+
+    def test_on_a_terminal_a_mail_that_maybe_arrived_goes_again_only_when_asked_for(self):
+        self.journal_with_a_mail_that_maybe_arrived()
+        for answers, sent in (([b"n\n", b"y\n"], 0), ([b"y\n", b"y\n"], 1)):
+            with TestServer(self.good_tls) as server:
+                status, terminal, err = self.run_on_a_terminal(
+                    ["--float", "F0123", "--smtp", server.url("smtp"), "--cacert", self.authority.cert, "plan.txt"],
+                    answers, subprocess.DEVNULL)
+                self.assertEqual(len(server.handler.mails), sent, terminal)
+            self.assertIn("maybe arrived: check with the gateway: plan.txt.0.sbd to F0123", terminal)
+            self.assertIn("Send again the 1 mail that maybe arrived? [y/N] ", terminal)
+            self.assertEqual(status, 1 if sent == 0 else 0, err)
+
+    def journal_with_a_mail_that_maybe_arrived(self):
+        """A journal whose last word on plan.txt's mail to F0123 is that its content went out."""
+        with TestServer(self.good_tls) as server:
+            server.handler.drop = {1}
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertIn("maybe arrived, journaled as such: plan.txt.0.sbd", run.stderr)
+
     # Sending.
 
     def test_sent_mails_are_the_eml_files_byte_for_byte_over_one_connection(self):
@@ -533,6 +602,68 @@ class MailTest(unittest.TestCase):
         # The run does not wait a second time for a goodbye from a server that stopped answering.
         self.assertNotIn(b"QUIT\r\n", server.lines)
         self.assertLess(elapsed, 10)
+
+    def test_killed_at_any_moment_no_mail_goes_twice_and_none_is_lost(self):
+        """SIGKILL at a random moment of a 50-mail run, then reruns: every mail arrives once, or is named as maybe
+        arrived and is not sent again until the operator, having checked with the gateway, says so. The kill points
+        are random (SONDREL_KILL_RUNS runs, SONDREL_KILL_SEED); the outcome holds for every one of them."""
+        import random
+        import threading
+        runs = int(os.environ.get("SONDREL_KILL_RUNS", "4"))
+        seed = int(os.environ.get("SONDREL_KILL_SEED", str(random.randrange(1 << 30))))
+        chance = random.Random(seed)
+        self.write("fifty.txt", "MIS 1 500\n" * 650)  # 25 messages, to each of two floats
+        args = ["--float", "F0123", "--float", "F0124", "fifty.txt"]
+        names = [(modem, "fifty.txt.%d.sbd" % i) for modem in (MODEM, OTHER_MODEM) for i in range(25)]
+        label = {name: "%s to %s (%s)" % (name[1], "F0123" if name[0] == MODEM else "F0124", name[0]) for name in names}
+        tally = {"held": 0, "held, had arrived": 0, "sent again on the operator's word": 0}
+        for run_number in range(runs):
+            context = "run %d of seed %d" % (run_number, seed)
+            if os.path.exists(self.journal):
+                os.remove(self.journal)
+            with TestServer(self.good_tls) as server:
+                process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes", *args)
+                if chance.random() < 0.5:
+                    # Killed while the server holds its answer to one of the mails.
+                    at = chance.randrange(1, 51)
+
+                    def kill(count, at=at, process=process):
+                        if count == at:
+                            process.kill()
+                            process.wait(timeout=60)
+                    server.handler.on_accept = kill
+                else:
+                    # Killed at a random moment, whatever it is doing then.
+                    timer = threading.Timer(chance.uniform(0, 1.5), process.kill)
+                    timer.start()
+                process.communicate(timeout=120)
+                if server.handler.on_accept is None:
+                    timer.cancel()
+                server.handler.on_accept = None
+                rerun = self.send(server, *args)
+                self.assertIn(rerun.returncode, (0, 1), context + rerun.stderr)
+                received = [(email.message_from_bytes(raw)["Subject"],
+                             list(email.message_from_bytes(raw, policy=email.policy.default).iter_attachments())[0]
+                             .get_filename()) for raw in server.handler.mails]
+                self.assertEqual(len(received), len(set(received)), context + ": a mail went twice")
+                held = [name for name in names if "maybe arrived: check with the gateway: " + label[name] in rerun.stdout]
+                self.assertLessEqual(len(held), 1, context)
+                self.assertEqual(rerun.returncode, 1 if held else 0, context + rerun.stderr)
+                lost = [name for name in names if name not in received and name not in held]
+                self.assertEqual(lost, [], context)
+                # The operator checks with the gateway: a mail that did not arrive is sent again on their word.
+                tally["held"] += len(held)
+                tally["held, had arrived"] += len([name for name in held if name in received])
+                if held and held[0] not in received:
+                    tally["sent again on the operator's word"] += 1
+                    again = self.send(server, "--resend-unknown", *args)
+                    self.assertEqual(again.returncode, 0, context + again.stderr)
+                    self.assertEqual(len(server.handler.mails), len(names), context)
+                # A run after that sends nothing more.
+                final = self.send(server, *args)
+                self.assertEqual(len(server.handler.mails), len(names), context + final.stdout)
+        print("%d runs killed (seed %d): 0 sent twice, 0 lost; maybe arrived: %s" % (runs, seed, tally),
+              file=sys.stderr)
 
     def test_a_second_run_at_the_same_time_is_refused(self):
         os.makedirs(os.path.dirname(self.journal))
