@@ -44,7 +44,7 @@ std::expected<MailOptions, int> parse_mail_command_line(int argc, const char* co
   CLI::Option* cacert_option = app.add_option("--cacert", cacert, "FILE: trust the authority of this certificate");
   CLI::Option* eml_option = app.add_option("--eml", eml, "DIR: write the mails as .eml files into DIR");
   CLI::Option* timeout =
-      app.add_option("--timeout", options.timeout_seconds, "SECONDS: wait this long for the server (default 30)")
+      app.add_option("--timeout", options.timeout_seconds, "SECONDS: the longest wait on the server or password-command, 1-3600 (default 30)")
           ->check(CLI::Range(1L, 3600L));
   CLI::Option* plain = app.add_flag("--plain", options.plain, "send without TLS: only to a server on this machine");
   CLI::Option* yes = app.add_flag("-y,--yes", options.yes, "send without asking");

@@ -7,8 +7,8 @@ import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { basename, dirname, join } from "node:path";
 import { test } from "node:test";
-import { CheckingEngine } from "../src/checking-only.js";
-import { Engine } from "../src/engine.js";
+import { CheckingEngine } from "../src/engine/checking-only.js";
+import { Engine } from "../src/engine/engine.js";
 import { pagePath, root } from "./harness.mjs";
 
 // The engine script carries the module's bytes as base64, which for any

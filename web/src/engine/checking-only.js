@@ -4,7 +4,7 @@
 // given; it is given none, which it finds at once, where setting up a file
 // system for it costs a fresh page several milliseconds. Any other system
 // call is answered "not supported".
-import { EngineCalls } from "./engine-calls.js";
+import { EngineCalls } from "./calls.js";
 
 const ENOSYS = 52;
 const EBADF = 8;

@@ -3,7 +3,7 @@
 // in a style of its own), and the exit status. A long run's output is
 // shown by its first and last lines, since a page cannot lay out millions
 // of them; the whole of it can be saved.
-import { STDERR } from "./streams.js";
+import { STDERR } from "../engine/transfer.js";
 
 // Lines shown from each end of a longer output.
 export const SHOWN_AT_EACH_END = 2500;

@@ -10,7 +10,7 @@ import * as codemirrorState from "@codemirror/state";
 import * as codemirrorView from "@codemirror/view";
 import { CarriedRanges } from "./carried-ranges.js";
 import { problemMargin } from "./problem-margin.js";
-import { SEVERITY_ICON } from "./severity.js";
+import { SEVERITY_ICON } from "./diagnostics.js";
 
 const { Compartment, EditorState } = codemirrorState;
 const {

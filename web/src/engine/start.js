@@ -6,7 +6,7 @@
 // here only checks the module's bytes and leaves each function to be
 // compiled when first called, a few milliseconds. Until the page's script
 // runs, the text box in the editor's place is checked with that engine
-// and its problems shown (see box-check.js). The worker, which the
+// and its problems shown (see editor/text-box.js). The worker, which the
 // page needs only for later work, is started once the page's script asks
 // for it, after its own start-up, so that reading the worker's code does
 // not compete with the page's script for the processor; at once if no
@@ -15,9 +15,9 @@
 // handed the compiled module.
 import workerCode from "sondrel-engine-worker";
 import wasmBytes from "sondrel-engine.wasm";
-import { checkTextBox } from "./box-check.js";
+import { checkTextBox } from "../editor/text-box.js";
 import { CheckingEngine } from "./checking-only.js";
-import { engineHub } from "./engine-hub.js";
+import { engineHub } from "./hub.js";
 
 const hub = engineHub();
 hub.scriptRan = true;

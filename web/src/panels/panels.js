@@ -1,7 +1,7 @@
 // The page's panels beside and below the editor: the list of problems, the
 // SBD messages with their files, and the command catalogue. They only show
 // what the engine returned.
-import { SEVERITY_ICON } from "./severity.js";
+import { SEVERITY_ICON } from "../editor/diagnostics.js";
 
 const MESSAGE_CAPACITY = 270;
 

@@ -2,8 +2,8 @@
 // compiled to WebAssembly, run on a small in-memory file system. Nothing
 // here checks, batches or encodes; it passes text in and reads results out.
 import { Fd, File, OpenFile, PreopenDirectory, WASI, wasi } from "@bjorn3/browser_wasi_shim";
-import { EngineCalls } from "./engine-calls.js";
-import { STDERR, STDOUT } from "./streams.js";
+import { EngineCalls } from "./calls.js";
+import { STDERR, STDOUT } from "./transfer.js";
 
 // What the program writes to standard output and error, in the order it
 // writes it, each piece with its stream. To the program both are regular

@@ -8,14 +8,12 @@
 // more than the problems do, and the files of a text typed on are not
 // offered anyway.
 import { ChangeSet, Text } from "@codemirror/state";
-import { textBytes } from "./command-file.js";
+import { textBytes } from "../files/command-file.js";
 import { Engine } from "./engine.js";
-import { diagnosticRanges } from "./diagnostic-ranges.js";
+import { diagnosticRanges } from "../editor/diagnostics.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
-import { packFiles } from "./packed-files.js";
-import { packOutput } from "./packed-output.js";
-import { packPlan, planBuffers } from "./packed-plan.js";
-import { shownPieces } from "./printed-output.js";
+import { packFiles, packOutput, packPlan, planBuffers } from "./transfer.js";
+import { shownPieces } from "../panels/printed-output.js";
 
 const started = performance.now();
 postMessage("started");

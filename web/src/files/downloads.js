@@ -1,7 +1,7 @@
 // Saving files from the page: one at a time, spaced out, since a browser
 // silently drops a download that starts too soon after another; and all
 // SBD files at once as one zip archive.
-import { lateParts } from "./late-script.js";
+import { lateParts } from "../late-script.js";
 
 // Downloads started closer together than about 300 ms were lost in
 // Chromium; this leaves a margin.

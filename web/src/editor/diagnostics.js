@@ -1,7 +1,10 @@
-// Where each diagnostic lies in the editor's text: its line and columns
-// turned into offsets. Columns count Unicode scalar values, as the
+// The diagnostics as the editor and the problems list show them: the sign
+// beside each, by its severity, and where each lies in the editor's text,
+// its line and columns turned into offsets. Columns count Unicode scalar values, as the
 // diagnostics count them; the text counts UTF-16 code units, two for a
 // character past U+FFFF.
+
+export const SEVERITY_ICON = { error: "\u2716", warning: "\u26A0" };
 
 // The offset in `line` (a CodeMirror line) of the 1-based `column`; past
 // the end of the line, its end.

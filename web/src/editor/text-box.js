@@ -1,17 +1,45 @@
-// Checks the text box that stands where the editor goes (see text-box.js)
-// before the page's script has run, with the engine on the page's thread,
-// and shows its problems, their count and the page's status as the page
-// shows them for that text. A fresh tab's first check then waits only for
-// the engine's script, not for the page's far larger one that builds the
-// editor. The box is checked again as it is typed in. Its last check is
-// kept in the hub for the page's script (`boxCheck`: the text, its report
-// and the ranges of its problems, and when the box's first check was
-// shown), which makes the editor showing that check, without checking the
-// same text again.
-import { CHECK_HERE_UP_TO, READY_STATUS } from "./checking-here.js";
-import { diagnosticRanges, textLines } from "./diagnostic-ranges.js";
-import { renderDiagnostics } from "./panels.js";
+// The plain text box that the page's HTML holds where the editor goes: it
+// takes typing from the page's first paint, before the page's script has
+// run, and the editor takes over what it holds once it is built.
+import { renderDiagnostics } from "../panels/panels.js";
+import { diagnosticRanges, textLines } from "./diagnostics.js";
 
+// The page checks a short text on its own thread as it is typed, in the
+// text box that stands where the editor goes as in the editor, with the
+// engine the engine's script makes there: such a check takes a fraction of
+// a millisecond. A longer text is left to the engine's worker, so that
+// typing never waits for a check.
+export const CHECK_HERE_UP_TO = 6000;
+
+// What the page says once it shows the first check and checks what is
+// typed.
+export const READY_STATUS = "Ready. Type commands, or open a command file.";
+
+// What `box` holds: its text, its selection as anchor and head (in the
+// text's UTF-16 units, as the editor counts them; the box's text has LF
+// line ends only), whether it has the focus and how far it is scrolled.
+export function textBoxState(box) {
+  const backward = box.selectionDirection === "backward";
+  return {
+    text: box.value,
+    anchor: backward ? box.selectionEnd : box.selectionStart,
+    head: backward ? box.selectionStart : box.selectionEnd,
+    focused: document.activeElement === box,
+    // Reading where it is scrolled lays out the page at once; an empty
+    // box is not scrolled.
+    scrollTop: box.value === "" ? 0 : box.scrollTop,
+  };
+}
+
+// Until the page's script has run, the box is checked with the engine on
+// the page's thread, and its problems, their count and the page's status
+// are shown as the page shows them for that text. A fresh tab's first
+// check then waits only for the engine's script, not for the page's far
+// larger one that builds the editor. The box is checked again as it is
+// typed in. Its last check is kept in the hub for the page's script
+// (`boxCheck`: the text, its report and the ranges of its problems, and
+// when the box's first check was shown), which makes the editor showing
+// that check, without checking the same text again.
 const encoder = new TextEncoder();
 const byId = (id) => document.getElementById(id);
 
