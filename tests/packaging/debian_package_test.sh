@@ -78,8 +78,8 @@ cmp -s "$scratch/root/usr/share/doc/sondrel/README.md" "$source_dir/README.md" |
 zcat "$scratch/root/usr/share/doc/sondrel/changelog.gz" | head -1 | grep -qF "sondrel ($(dpkg-deb -f "$package" Version))" ||
     fail "the changelog's latest entry is not the package's version"
 
-# Every tag is shown; errors and warnings fail the test.
-lintian --info --display-experimental --pedantic --fail-on error,warning "$package" ||
+# Every tag is shown, info tags too; errors and warnings fail the test.
+lintian --display-info --display-experimental --pedantic --fail-on error,warning "$package" ||
     fail "lintian found errors or warnings"
 
 version=$("$scratch/root/usr/bin/sondrel" --version) || fail "the packaged program does not run"
