@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
     if (row.help_more) notes += " Listed by ?? only.";
     if (!notes.empty()) page += ".br\n" + notes.substr(1) + "\n";
   }
-  page += ".SH SEE ALSO\n.BR sondrel (1),\n.BR sondrel\\-lint (1),\n.BR sondrel\\-inspect (1),\n.BR sondrel\\-mail (1)\n";
+  page +=
+      ".SH SEE ALSO\n.BR sondrel (1),\n.BR sondrel\\-lint (1),\n.BR sondrel\\-inspect (1),\n.BR sondrel\\-mail (1),\n"
+      ".BR sondrel\\-lsp (1)\n";
   return std::fputs(page.c_str(), stdout) < 0 ? 1 : 0;
 }

@@ -188,6 +188,15 @@ class MailTest(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.dir, "out")))
         self.assertEqual(subprocess.run([SONDREL, bad], capture_output=True).returncode, 1)
 
+    def test_a_file_without_a_command_is_refused_where_sondrel_accepts_it(self):
+        # A run that would mail nothing was given the wrong file.
+        self.write("empty.txt", "// the next cycle's plan goes here\n\n")
+        run = self.mail("--modem", MODEM, "--eml", "out", "empty.txt")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("sondrel-mail: the command file empty.txt holds no command; nothing was sent.", run.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "out")))
+        self.assertEqual(subprocess.run([SONDREL, "empty.txt"], cwd=self.dir, capture_output=True).returncode, 0)
+
     def test_unchecked_converts_as_sondrel_n_does(self):
         # The checked road refuses MPS 7; -n sends it as it is.
         self.write("raw.txt", "MPS 7\n=MIS 1 500\n")
