@@ -1,6 +1,6 @@
 #include "byte_escape.hpp"
 
-#include <algorithm>
+#include <cstring>
 
 #include "unicode.hpp"
 
@@ -8,6 +8,32 @@ namespace sondrel {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;  // 1 in every byte
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// True when some byte of `word` is below 0x20 or above 0x7E, or is the
+// byte that fills every byte of `refused`. Each test borrows across bytes
+// only past a byte it finds, so it may mark more bytes than there are, but
+// never a word that has none.
+std::uint64_t word_at(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+std::uint32_t half_word_at(const char* at) {
+  std::uint32_t half;
+  std::memcpy(&half, at, sizeof half);
+  return half;
+}
+
+bool holds_unprintable(std::uint64_t word, std::uint64_t refused) {
+  const std::uint64_t below_space = (word - kEveryByte * 0x20u) & ~word;
+  const std::uint64_t above_tilde = (word + kEveryByte) | word;  // DEL and every byte from 0x80
+  const std::uint64_t equal = ((word ^ refused) - kEveryByte) & ~(word ^ refused);
+  return ((below_space | above_tilde | equal) & kHighBits) != 0;
+}
 
 void append_hex_escaped(std::string& out, std::uint8_t byte) {
   out += "\\x";
@@ -47,9 +73,35 @@ std::string control_escaped(std::string_view bytes) {
   return out;
 }
 
+bool is_printable_ascii(std::string_view bytes, char refused) {
+  const std::uint64_t refused_word = kEveryByte * static_cast<std::uint8_t>(refused);
+  const char* at = bytes.data();
+  const std::size_t size = bytes.size();
+  if (size == 0) return true;
+  for (std::size_t left = size; left > sizeof(std::uint64_t); left -= sizeof(std::uint64_t)) {
+    if (holds_unprintable(word_at(at), refused_word)) return false;
+    at += sizeof(std::uint64_t);
+  }
+  // The last one to eight bytes as one word, without a byte loop: read
+  // overlapping bytes already looked at, or, for a text shorter than a
+  // word, fill the word with bytes of the text itself.
+  const char* const last = bytes.data() + size;
+  std::uint64_t word;
+  if (size >= 8) {
+    word = word_at(last - 8);
+  } else if (size >= 4) {
+    word = half_word_at(at) | std::uint64_t{half_word_at(last - 4)} << 32;
+  } else {
+    const std::uint32_t half = static_cast<std::uint8_t>(at[0]) | static_cast<std::uint8_t>(at[size / 2]) << 8 |
+                               static_cast<std::uint32_t>(static_cast<std::uint8_t>(last[-1])) << 16 |
+                               static_cast<std::uint32_t>(static_cast<std::uint8_t>(at[0])) << 24;
+    word = half | std::uint64_t{half} << 32;
+  }
+  return !holds_unprintable(word, refused_word);
+}
+
 void append_control_escaped(std::string& out, std::string_view bytes) {
-  const auto printable = [](char c) { return c >= 0x20 && c <= 0x7E; };
-  if (std::all_of(bytes.begin(), bytes.end(), printable)) {
+  if (is_printable_ascii(bytes)) {
     out.append(bytes);
     return;
   }

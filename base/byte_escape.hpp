@@ -48,4 +48,9 @@ std::string control_escaped(std::string_view bytes);
 // as it is, without a second look.
 void append_control_escaped(std::string& out, std::string_view bytes);
 
+// True when every byte of `bytes` is printable ASCII (0x20-0x7E) other than
+// `refused`; the default refuses no printable byte. Looks at eight bytes a
+// step, as nearly every command is printable ASCII and short.
+bool is_printable_ascii(std::string_view bytes, char refused = '\x7f');
+
 }  // namespace sondrel

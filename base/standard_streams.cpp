@@ -7,12 +7,6 @@
 #include <csignal>
 #endif
 
-#include <fmt/core.h>
-
-#include "error_report.hpp"
-#include "exit_status.hpp"
-#include "io_error.hpp"
-
 namespace sondrel {
 namespace {
 
@@ -47,20 +41,5 @@ void fail_writes_past_file_size_limit() {}
 void outlive_standard_output_reader() { std::signal(SIGPIPE, SIG_IGN); }
 void fail_writes_past_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 #endif
-
-int finish_run(int status) {
-  const int error_number = flush_stdout();
-  if (error_number == 0 || status == kExitFatal) return status;
-  if (error_number != EPIPE) return report_application_error(os_error_text(error_number));
-  return kExitFailure;
-}
-
-int finish_run(int status, std::string_view program, int failure_status) {
-  const int error_number = flush_stdout();
-  if (error_number == 0) return status;
-  if (error_number != EPIPE)
-    write_stderr(fmt::format("{}: standard output: {}\n", program, os_error_text(error_number)));
-  return failure_status;
-}
 
 }  // namespace sondrel

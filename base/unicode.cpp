@@ -94,7 +94,7 @@ std::uint32_t next_code_point(std::string_view text, std::size_t& offset) {
   return decode(at, length);
 }
 
-std::string_view trim_white_space(std::string_view text) {
+std::string_view trim_white_space_at_ends(std::string_view text) {
   const unsigned char* bytes = bytes_of(text);
   std::size_t begin = 0;
   std::size_t end = text.size();

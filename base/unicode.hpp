@@ -30,8 +30,17 @@ bool is_white_space(std::uint32_t code_point);
 // `offset` moved past it.
 std::uint32_t next_code_point(std::string_view text, std::size_t& offset);
 
+// The work of trim_white_space once an end of `text` may be white space.
+std::string_view trim_white_space_at_ends(std::string_view text);
+
 // `text` (valid UTF-8) without white space (is_white_space) at either end.
 // Nothing else, not U+001C-U+001F and not the byte order mark, is trimmed.
-std::string_view trim_white_space(std::string_view text);
+inline std::string_view trim_white_space(std::string_view text) {
+  // Nearly every command begins and ends with ASCII other than white space
+  // (0x21-0x7F), which is decided here without a call.
+  const auto visible_ascii = [](char c) { return static_cast<unsigned char>(c) - 0x21u < 0x5Fu; };
+  if (!text.empty() && visible_ascii(text.front()) && visible_ascii(text.back())) return text;
+  return trim_white_space_at_ends(text);
+}
 
 }  // namespace sondrel

@@ -14,6 +14,7 @@
 #include "lint.hpp"
 #include "lint_options.hpp"
 #include "out_of_memory.hpp"
+#include "run_finish.hpp"
 #include "standard_streams.hpp"
 #include "stdout_buffer.hpp"
 #include "styling.hpp"

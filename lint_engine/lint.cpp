@@ -176,6 +176,62 @@ class LineDiagnostics {
   std::size_t column_ = 1;
 };
 
+// The file's encoding: reported when it is not UTF-8 (then nothing more is
+// read, and this returns false) or when it looks like a wide encoding.
+bool report_encoding(std::string_view bytes, Reporter& report) {
+  const std::optional<WideEncoding> wide = wide_encoding(bytes);
+  const std::size_t valid = valid_utf8_length(bytes);
+  if (valid != bytes.size()) {
+    report(not_utf8(bytes, valid, wide));
+    return false;
+  }
+  if (wide) report(wide_text(bytes, *wide));
+  return true;
+}
+
+// The findings of one line into `findings`: a comment's, or a command's
+// through the interpreter and the batching plan. `text` holds the line, and
+// is written to while a piece is checked where it stands.
+void find_in_line(std::string& text, const CommandFileLine& line, BatchPlan& plan, Findings& findings) {
+  if (!line.is_command) {
+    if (!line.line.empty() && line.line.front() == '=') {
+      findings.push_back({Code::equals_comment, 0, 1,
+                          "a line beginning with '=' is a comment here, but sondrel -n sends it to the float as a "
+                          "command"});
+    }
+    return;
+  }
+  // An empty command (a line of white space) is placed at the line's start.
+  const std::size_t offset =
+      line.command.empty() ? 0 : static_cast<std::size_t>(line.command.data() - line.line.data());
+  const bool accepted = CommandLineCheck(text, line, offset, findings).run();
+  if (auto refused = plan.add(line.number, line.command, offset, accepted)) findings.push_back(std::move(*refused));
+}
+
+// Reports the findings of one line, the note about CR line ends with the
+// first carriage return of the file.
+void report_line(const CommandFileLine& line, Findings& findings, bool& note_cr_line_ends, Reporter& report) {
+  LineDiagnostics diagnostic_of(line);
+  for (Finding& finding : findings.shown()) {
+    if (note_cr_line_ends && finding.code == Code::carriage_return) {
+      finding.message += kCrLineEndsNote;
+      note_cr_line_ends = false;
+    }
+    report(diagnostic_of(finding));
+  }
+}
+
+Diagnostic no_command() {
+  return {Code::no_command,
+          Severity::warning,
+          0,
+          0,
+          0,
+          "the file holds no command: sondrel would write no SBD file",
+          {},
+          {}};
+}
+
 }  // namespace
 
 FileOutcome lint_text(std::string_view bytes, const LintOptions& options, DiagnosticSink& sink) {
@@ -188,14 +244,7 @@ FileOutcome lint_text_in_place(std::string& text, const LintOptions& options, Di
   FileOutcome outcome;
   outcome.plan_requested = options.plan;
   Reporter report(sink, options.werror, outcome);
-
-  const std::optional<WideEncoding> wide = wide_encoding(bytes);
-  const std::size_t valid = valid_utf8_length(bytes);
-  if (valid != bytes.size()) {
-    report(not_utf8(bytes, valid, wide));
-    return outcome;
-  }
-  if (wide) report(wide_text(bytes, *wide));
+  if (!report_encoding(bytes, report)) return outcome;
 
   BatchPlan plan(options.plan);
   Findings findings;
@@ -203,42 +252,13 @@ FileOutcome lint_text_in_place(std::string& text, const LintOptions& options, Di
   bool note_cr_line_ends = uses_cr_line_ends(bytes);  // once, on the file's first carriage return
   for_each_command_file_line(bytes, [&](const CommandFileLine& line) {
     findings.clear();
-    if (!line.is_command) {
-      if (!line.line.empty() && line.line.front() == '=') {
-        findings.push_back({Code::equals_comment, 0, 1,
-                            "a line beginning with '=' is a comment here, but sondrel -n sends it to the float as a "
-                            "command"});
-      }
-    } else {
-      any_command = true;
-      // An empty command (a line of white space) is placed at the line's start.
-      const std::size_t offset =
-          line.command.empty() ? 0 : static_cast<std::size_t>(line.command.data() - line.line.data());
-      const bool accepted = CommandLineCheck(text, line, offset, findings).run();
-      if (auto refused = plan.add(line.number, line.command, offset, accepted)) findings.push_back(std::move(*refused));
-    }
-    if (findings.size() == 0) return true;
-    LineDiagnostics diagnostic_of(line);
-    for (Finding& finding : findings.shown()) {
-      if (note_cr_line_ends && finding.code == Code::carriage_return) {
-        finding.message += kCrLineEndsNote;
-        note_cr_line_ends = false;
-      }
-      report(diagnostic_of(finding));
-    }
+    any_command = any_command || line.is_command;
+    find_in_line(text, line, plan, findings);
+    if (findings.size() > 0) report_line(line, findings, note_cr_line_ends, report);
     return true;
   });
   plan.finish();
-  if (!any_command) {
-    report({Code::no_command,
-            Severity::warning,
-            0,
-            0,
-            0,
-            "the file holds no command: sondrel would write no SBD file",
-            {},
-            {}});
-  }
+  if (!any_command) report(no_command());
   outcome.message_count = plan.message_count();
   if (options.plan) outcome.plan = plan.take_plan();
   return outcome;

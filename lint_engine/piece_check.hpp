@@ -6,8 +6,8 @@
 #include <expected>
 #include <string_view>
 
-#include "dependencies/jex.h"
 #include "finding.hpp"
+#include "interpreter_output.hpp"
 
 namespace sondrel::lint {
 

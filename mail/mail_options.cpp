@@ -49,6 +49,8 @@ std::expected<MailOptions, int> parse_mail_command_line(int argc, const char* co
   CLI::Option* plain = app.add_flag("--plain", options.plain, "send without TLS: only to a server on this machine");
   CLI::Option* yes = app.add_flag("-y,--yes", options.yes, "send without asking");
   CLI::Option* resend = app.add_flag("--resend", options.resend, "send again what the journal says was sent");
+  CLI::Option* resend_unknown = app.add_flag("--resend-unknown", options.resend_unknown,
+                                             "send again the mails that maybe arrived (check with the gateway first)");
   CLI::Option* unchecked =
       app.add_flag("--unchecked", options.unchecked, "convert without the check, as sondrel -n does");
   CLI::Option* verbose = app.add_flag("-v,--verbose", options.verbose, "show the SMTP dialogue (the login masked)");
@@ -56,7 +58,7 @@ std::expected<MailOptions, int> parse_mail_command_line(int argc, const char* co
 
   if (auto answered = parse_or_answer(app, argc, argv,
                                       {config_option, to_option, from_option, smtp_option, user_option, cacert_option,
-                                       eml_option, timeout, plain, yes, resend, unchecked, verbose, colour},
+                                       eml_option, timeout, plain, yes, resend, resend_unknown, unchecked, verbose, colour},
                                       kExitUsage)) {
     return std::unexpected(*answered);
   }

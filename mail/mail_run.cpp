@@ -41,6 +41,9 @@ int write_eml_files(const std::filesystem::path& dir, const std::vector<Outgoing
 }  // namespace
 
 int run_mail(const MailOptions& options) {
+  // A file size limit makes a write fail, reported, instead of ending the
+  // run without a word.
+  fail_writes_past_file_size_limit();
   auto settings = settle_run(options);
   if (!settings) return report(settings.error().status, settings.error().text);
 

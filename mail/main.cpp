@@ -3,6 +3,7 @@
 #include "mail_options.hpp"
 #include "mail_run.hpp"
 #include "out_of_memory.hpp"
+#include "run_finish.hpp"
 #include "standard_streams.hpp"
 #include "stdout_buffer.hpp"
 

@@ -1,6 +1,5 @@
 #include "packed_command_file.hpp"
 
-#include <span>
 #include <string_view>
 
 #include "batching.hpp"
@@ -14,37 +13,15 @@
 namespace sondrel::mail {
 namespace {
 
-// The commands of each message, cut by the encoder's own batching rule, so
-// that message i carries group i.
-std::vector<std::vector<std::string>> batches_of(const std::vector<std::string>& commands) {
-  std::vector<std::vector<std::string>> batches;
-  trevane::BatchSplitter splitter([&](std::span<const std::string_view> batch) {
-    batches.emplace_back(batch.begin(), batch.end());
-    return true;
-  });
-  for (const std::string& command : commands) splitter.add(command);
-  splitter.finish();
-  return batches;
-}
-
-std::expected<PackedFile, std::string> pack(std::vector<std::string> commands, bool unchecked) {
+std::expected<PackedFile, std::string> pack(const std::vector<std::string>& commands, bool unchecked) {
+  auto messages = trevane::messages_with_commands(commands);
+  if (!messages) {
+    return std::unexpected(
+        std::string(unchecked ? trevane::unchecked_fault_text(messages.error()) : trevane::text(messages.error())));
+  }
   PackedFile packed;
   packed.command_count = commands.size();
-  auto batches = batches_of(commands);
-  auto messages = trevane::cmd_strings_to_xmsgs(std::move(commands));
-  if (!messages) {
-    if (unchecked && messages.error() == trevane::ProcessingError::InputTooLarge) {
-      return std::unexpected("input too large, consider splitting into multiple files");
-    }
-    return std::unexpected(std::string(trevane::text(messages.error())));
-  }
-  // The batches were cut by the rule the encoder follows; a message that
-  // is not its batch joined by ";" would say in its text part what it does
-  // not carry.
-  if (batches.size() != messages->size()) return std::unexpected("the messages do not match their batches");
-  for (std::size_t i = 0; i < batches.size(); ++i) {
-    packed.messages.push_back({std::move(batches[i]), std::move((*messages)[i])});
-  }
+  packed.messages = std::move(*messages);
   return packed;
 }
 

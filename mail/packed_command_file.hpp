@@ -8,14 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "sbd_message.hpp"
+#include "batching.hpp"
 
 namespace sondrel::mail {
 
-struct PackedMessage {
-  std::vector<std::string> commands;  // in file order; joined by ";" they are the payload
-  trevane::SbdMessage bytes;          // exactly what sondrel writes to the message's .sbd file
-};
+// A message's commands, in file order, and exactly the bytes sondrel
+// writes to the message's .sbd file.
+using PackedMessage = trevane::CommandMessage;
 
 struct PackedFile {
   std::vector<PackedMessage> messages;

@@ -162,9 +162,10 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
           "::1), not to '" +
           control_escaped(url->host) + "'; leave --plain out"));
     }
-  } else if (options.plain || options.cacert || options.resend) {
+  } else if (options.plain || options.cacert || options.resend || options.resend_unknown) {
     return std::unexpected(configuration_error(
-        "--plain, --cacert and --resend are for sending, and this run sends nothing; give --smtp URL to send"));
+        "--plain, --cacert, --resend and --resend-unknown are for sending, and this run sends nothing; give --smtp "
+        "URL to send"));
   }
   return settings;
 }

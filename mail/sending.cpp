@@ -1,6 +1,8 @@
 #include "sending.hpp"
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include <unistd.h>
@@ -8,12 +10,14 @@
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
-#include "fatal_stop.hpp"
 #include "interruption.hpp"
 #include "journal.hpp"
+#include "login.hpp"
 #include "password_command.hpp"
 #include "smtp_session.hpp"
+#include "smtp_url.hpp"
 #include "standard_streams.hpp"
+#include "terminal_question.hpp"
 
 namespace sondrel::mail {
 namespace {
@@ -22,6 +26,58 @@ void report_error(std::string_view text) { write_stderr("sondrel-mail: " + std::
 
 std::string mail_label(const OutgoingMail& mail) {
   return mail.attachment_name + " to " + float_label(*mail.recipient);
+}
+
+std::string plural(std::size_t count, std::string_view one, std::string_view many) {
+  return fmt::format("{} {}", count, count == 1 ? one : many);
+}
+
+// "2026-12-16T04:21:12Z to gateway@example.org through smtps://...": when
+// and where the journal says a mail went; the time alone for a line that
+// does not say where.
+std::string where_and_when(const JournalEntry& entry) {
+  if (entry.to.empty()) return control_escaped(entry.time);
+  return control_escaped(entry.time) + " to " + control_escaped(entry.to) + " through " + control_escaped(entry.server);
+}
+
+// The mails of a run by what the journal knows of them.
+struct RunPlan {
+  std::vector<const OutgoingMail*> to_send;  // in the run's order
+  std::vector<const OutgoingMail*> maybe_arrived;
+  std::vector<const JournalEntry*> maybe_arrived_entries;  // their "sending" lines
+  std::size_t already_sent = 0;
+};
+
+RunPlan plan_run(const Journal& journal, const RunSettings& settings, const MailOptions& options,
+                 const std::vector<OutgoingMail>& mails) {
+  RunPlan plan;
+  for (const OutgoingMail& mail : mails) {
+    const JournalFate fate = journal.fate(settings.to, mail.recipient->modem, mail.attachment_name, mail.sha256);
+    if (fate.kind == JournalFate::sent && !options.resend) {
+      write_stdout("skipped " + mail_label(mail) + ": sent " + where_and_when(*fate.entry) + " (journal)\n");
+      ++plan.already_sent;
+      continue;
+    }
+    if (fate.kind == JournalFate::maybe_arrived && !options.resend) {
+      plan.maybe_arrived.push_back(&mail);
+      plan.maybe_arrived_entries.push_back(fate.entry);
+    }
+    plan.to_send.push_back(&mail);
+  }
+  return plan;
+}
+
+bool is_held(const RunPlan& plan, const OutgoingMail* mail) {
+  return std::find(plan.maybe_arrived.begin(), plan.maybe_arrived.end(), mail) != plan.maybe_arrived.end();
+}
+
+std::string maybe_arrived_lines(const RunPlan& plan) {
+  std::string text;
+  for (std::size_t i = 0; i < plan.maybe_arrived.size(); ++i) {
+    text += "maybe arrived: check with the gateway: " + mail_label(*plan.maybe_arrived[i]) + " went out " +
+            where_and_when(*plan.maybe_arrived_entries[i]) + " and no answer was recorded\n";
+  }
+  return text;
 }
 
 // What the run will send, for the question.
@@ -42,38 +98,165 @@ std::string send_listing(const RunSettings& settings, const std::vector<const Ou
   return text;
 }
 
-// Asks on the terminal; true for "y" or "yes".
-bool confirmed(std::size_t count) {
-  write_stdout(fmt::format("Send {} mail{}? [y/N] ", count, count == 1 ? "" : "s"));
-  flush_stdout();
-  char answer[16] = {};
-  if (std::fgets(answer, sizeof answer, stdin) == nullptr) return false;
-  const std::string_view text(answer);
-  return text == "y\n" || text == "Y\n" || text == "yes\n" || text == "Yes\n";
+// Settles which of the mails that maybe arrived go again, and asks on the
+// terminal unless --yes: the mails to send, or the exit status to end with.
+std::expected<std::vector<const OutgoingMail*>, int> settle_what_goes(const RunSettings& settings,
+                                                                      const MailOptions& options, RunPlan& plan) {
+  bool resend_unknown = options.resend_unknown;
+  std::optional<TerminalQuestion> terminal = options.yes ? std::nullopt : TerminalQuestion::open();
+  if (!options.yes) {
+    if (!terminal) {
+      report_error(
+          "not sending without a yes: there is no terminal to ask on; look at the mails with --eml DIR first, then "
+          "add --yes to send from a script");
+      return std::unexpected(kExitUsage);
+    }
+    flush_stdout();  // what was written so far comes before the question
+  }
+  if (!plan.maybe_arrived.empty() && !resend_unknown) {
+    const std::string lines = maybe_arrived_lines(plan);
+    if (terminal) {
+      terminal->show(lines);
+      resend_unknown = terminal->ask(fmt::format(
+          "Send again the {} that maybe arrived? [y/N] ", plural(plan.maybe_arrived.size(), "mail", "mails")));
+    } else {
+      write_stdout(lines);
+    }
+  }
+  std::vector<const OutgoingMail*> going;
+  for (const OutgoingMail* mail : plan.to_send) {
+    if (resend_unknown || !is_held(plan, mail)) going.push_back(mail);
+  }
+  if (resend_unknown) plan.maybe_arrived.clear();
+  if (terminal && !going.empty()) {
+    terminal->show(send_listing(settings, going));
+    if (!terminal->ask(fmt::format("Send {}? [y/N] ", plural(going.size(), "mail", "mails")))) {
+      report_error("nothing was sent: not confirmed. Run the command again and answer y to send.");
+      return std::unexpected(kExitFailure);
+    }
+  }
+  return going;
 }
 
-// The report of a run that stopped part way: what went, what did not, and
-// what to do.
-// `current` is what became of the mail numbered `sent`, the one under way.
-enum class Current { not_sent, maybe_arrived, arrived_not_journaled };
+// What became of the mail under way when a run stopped.
+enum class Current { not_sent, maybe_arrived, arrived_held_as_maybe };
 
-std::string stop_report(const std::string& reason, const std::vector<const OutgoingMail*>& mails, std::size_t sent,
-                        const std::filesystem::path& journal_path, Current current) {
-  std::string text = "sondrel-mail: stopped: " + reason + "\n";
-  const bool may_have_arrived = current != Current::not_sent;
+struct Stop {
+  std::string reason;
+  Current current = Current::not_sent;
+  bool retry_helps = true;  // the same command, run again unchanged, may send the rest
+  bool temporary = false;   // ... after a while
+};
+
+// The report of a run that stopped part way: what went, what did not, and
+// what to do. `sent` mails went before the one under way.
+std::string stop_report(const Stop& stop, const std::vector<const OutgoingMail*>& mails, std::size_t sent,
+                        const std::filesystem::path& journal_path) {
+  std::string text = "sondrel-mail: stopped: " + stop.reason + "\n";
   for (std::size_t i = 0; i < mails.size(); ++i) {
-    const char* state = i < sent                                   ? "sent and journaled"
-                        : i > sent || current == Current::not_sent ? "not sent"
-                        : current == Current::maybe_arrived        ? "maybe arrived, not journaled"
-                                                                   : "arrived, not journaled";
+    const char* state = i < sent                                        ? "sent and journaled"
+                        : i > sent || stop.current == Current::not_sent ? "not sent"
+                        : stop.current == Current::maybe_arrived        ? "maybe arrived, journaled as such"
+                                                                        : "arrived, journaled as maybe arrived";
     text += fmt::format("  {}: {}\n", state, mail_label(*mails[i]));
   }
-  text += fmt::format("sent {} of {} mails; the journal {} holds every mail sent. ", sent, mails.size(),
-                      control_escaped(journal_path.string()));
-  text += may_have_arrived ? "The mail not journaled goes again if the same command is run again, and then only "
-                             "the mails not sent; check with the gateway whether it came through first.\n"
-                           : "Run the same command again to send only the mails not sent.\n";
+  const bool held = stop.current != Current::not_sent;
+  text += fmt::format("sent {} of {}; the journal {} holds {}{}.\n", sent, plural(mails.size(), "mail", "mails"),
+                      control_escaped(journal_path.string()), sent == 1 ? "it" : sent == 0 ? "none" : "them",
+                      held ? (sent == 0 ? " sent and the one under way as maybe arrived"
+                                        : " and the one under way as maybe arrived")
+                           : "");
+  if (held) {
+    text += "The mail that maybe arrived is not sent again by the same command: check with the gateway, and give "
+            "--resend-unknown to send it again. ";
+  }
+  text += !stop.retry_helps ? "Once that is put right, the same command sends only the mails not sent.\n"
+          : stop.temporary  ? "Run the same command again later to send only the mails not sent.\n"
+                            : "Run the same command again to send only the mails not sent.\n";
   return text;
+}
+
+JournalEntry journal_entry(JournalState state, const RunSettings& settings, const OutgoingMail& mail,
+                           std::string reply) {
+  return {journal_time_now(), state,       settings.to,  *settings.smtp,   mail.recipient->float_name,
+          mail.recipient->modem, mail.attachment_name, mail.sha256, std::move(reply)};
+}
+
+// Sends `mails` in order, each recorded as going before its content goes
+// and as accepted after; stops at the first that does not go.
+int send_in_order(SmtpSession& session, Journal& journal, const RunSettings& settings,
+                  const std::vector<const OutgoingMail*>& mails, const std::filesystem::path& journal_path) {
+  const std::string journal_shown = control_escaped(journal_path.string());
+  for (std::size_t i = 0; i < mails.size(); ++i) {
+    const OutgoingMail& mail = *mails[i];
+    if (interrupted()) {
+      write_stderr(stop_report({"interrupted"}, mails, i, journal_path));
+      return kExitFailure;
+    }
+    bool content_went = false;
+    auto reply = session.send(settings.from, settings.to, mail.bytes, [&]() -> std::expected<void, std::string> {
+      auto recorded = journal.record_sending(journal_entry(JournalState::sending, settings, mail, {}));
+      if (!recorded) {
+        return std::unexpected(fmt::format("the journal {} could not be written ({}), so the mail was not sent; "
+                                           "free space there (or lift the file size limit)",
+                                           journal_shown, recorded.error().text()));
+      }
+      content_went = true;
+      return {};
+    });
+    if (!reply) {
+      const SmtpFailure& failure = reply.error();
+      // A mail the server surely did not take is sent again by the next run.
+      if (content_went && !failure.may_have_arrived) {
+        (void)journal.record(journal_entry(JournalState::unsent, settings, mail, failure.reason));
+      }
+      Stop stop{failure.reason == "interrupted" ? failure.reason : mail_label(mail) + ": " + failure.reason,
+                failure.may_have_arrived ? Current::maybe_arrived : Current::not_sent, failure.retry_helps,
+                failure.temporary};
+      write_stderr(stop_report(stop, mails, i, journal_path));
+      return kExitFailure;
+    }
+    auto recorded = journal.record(journal_entry(JournalState::sent, settings, mail, *reply));
+    if (!recorded) {
+      Stop stop{fmt::format("{} was accepted ({}) but that could not be written to the journal {} ({}); free space "
+                            "there (or lift the file size limit)",
+                            mail_label(mail), *reply, journal_shown, recorded.error().text()),
+                Current::arrived_held_as_maybe, false};
+      write_stderr(stop_report(stop, mails, i, journal_path));
+      return kExitFailure;
+    }
+    write_stdout(fmt::format("sent {} of {}: {}: {}\n", i + 1, mails.size(), mail_label(mail), *reply));
+    // The line is out once the journal holds the mail, even if the run is
+    // killed next.
+    flush_stdout();
+  }
+  if (auto synced = journal.sync(); !synced) {
+    report_error(fmt::format("every mail went, but the journal {} could not be synced ({}); the next run may take "
+                             "the last one as maybe arrived",
+                             journal_shown, synced.error().text()));
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+std::expected<Journal, int> open_journal(const std::filesystem::path& path) {
+  auto journal = Journal::open(path);
+  if (journal) return std::move(*journal);
+  switch (journal.error().failure) {
+    case Journal::OpenFailure::locked:
+      report_error("another sondrel-mail run is using the journal " + journal.error().reason +
+                   " (sending, or waiting at its question); nothing was sent. Wait for that run to end, then run "
+                   "this command again.");
+      return std::unexpected(kExitFailure);
+    case Journal::OpenFailure::not_a_file:
+      report_error(journal.error().reason + "; nothing was sent");
+      return std::unexpected(kExitUsage);
+    case Journal::OpenFailure::system:
+      break;
+  }
+  report_error("cannot use the journal of sent mails: " + journal.error().reason +
+               "; nothing was sent. Check that the directory can be written.");
+  return std::unexpected(kExitUsage);
 }
 
 }  // namespace
@@ -84,59 +267,56 @@ std::string float_label(const Recipient& recipient) {
 }
 
 int send_mails(const RunSettings& settings, const MailOptions& options, const std::vector<OutgoingMail>& mails) {
+  if (options.cacert && ::access(options.cacert->c_str(), R_OK) != 0) {
+    report_error("cannot read the --cacert file " + control_escaped(*options.cacert) + ": " +
+                 std::string(std::strerror(errno)) + "; nothing was sent. Give --cacert a readable PEM file.");
+    return kExitUsage;
+  }
   const auto journal_path = default_journal_path();
   if (!journal_path) {
     report_error("no place for the journal of sent mails; set HOME or XDG_STATE_HOME");
     return kExitUsage;
   }
-  auto journal = Journal::open(*journal_path);
-  if (!journal) {
-    if (journal.error().failure == Journal::OpenFailure::locked) {
-      report_error("another sondrel-mail run is sending (the journal " + control_escaped(journal_path->string()) +
-                   " is locked); nothing was sent. Wait for that run to end, then run this command again.");
-      return kExitFailure;
-    }
-    report_error("cannot open the journal of sent mails: " + journal.error().error.text() +
-                 "; nothing was sent. Check that the directory can be written.");
-    return kExitUsage;
-  }
+  auto journal = open_journal(*journal_path);
+  if (!journal) return journal.error();
 
-  std::vector<const OutgoingMail*> to_send;
-  for (const OutgoingMail& mail : mails) {
-    const JournalEntry* sent = journal->find(mail.recipient->modem, mail.attachment_name, mail.sha256);
-    if (sent != nullptr && !options.resend) {
-      write_stdout("skipped " + mail_label(mail) + ": sent " + control_escaped(sent->time) + " (journal)\n");
-    } else {
-      to_send.push_back(&mail);
-    }
-  }
-  if (to_send.empty()) {
-    write_stdout(fmt::format("nothing to send: the journal holds all {} mails as sent; --resend sends them again\n",
-                             mails.size()));
+  RunPlan plan = plan_run(*journal, settings, options, mails);
+  if (plan.to_send.empty()) {
+    write_stdout(fmt::format("nothing to send: the journal holds {} as sent; --resend sends them again\n",
+                             mails.size() == 1 ? "the mail" : fmt::format("all {} mails", mails.size())));
     return kExitSuccess;
   }
-
-  if (!options.yes) {
-    if (::isatty(STDIN_FILENO) == 0) {
-      report_error(
-          "not sending without a yes: standard input is not a terminal to ask on; look at the mails with "
-          "--eml DIR first, then add --yes to send from a script");
-      return kExitUsage;
-    }
-    write_stdout(send_listing(settings, to_send));
-    if (!confirmed(to_send.size())) {
-      report_error("nothing was sent: not confirmed. Run the command again and answer y to send.");
-      return kExitFailure;
-    }
+  auto url = parse_smtp_url(*settings.smtp);
+  auto login = settle_login(settings, url ? url->host : std::string());
+  if (!login) {
+    report_error(login.error().text);
+    return login.error().status;
+  }
+  auto going = settle_what_goes(settings, options, plan);
+  if (!going) return going.error();
+  const std::string held_back =
+      plan.maybe_arrived.empty()
+          ? std::string()
+          : fmt::format("{} maybe arrived and {} not sent again (above): check with the gateway; --resend-unknown "
+                        "sends {} again",
+                        plural(plan.maybe_arrived.size(), "mail", "mails"),
+                        plan.maybe_arrived.size() == 1 ? "was" : "were",
+                        plan.maybe_arrived.size() == 1 ? "it" : "them");
+  if (going->empty()) {
+    report_error(held_back);
+    return kExitFailure;
   }
 
-  SmtpSettings smtp{*settings.smtp, options.plain,           options.cacert, settings.user,
-                    std::nullopt,   options.timeout_seconds, options.verbose};
+  // From here a signal stops the run with its report, and a file size
+  // limit is an error to report rather than the end of the process.
+  note_interruptions();
+  SmtpSettings smtp{*settings.smtp,    options.plain, options.cacert, login->user, std::move(login->password),
+                    options.timeout_seconds, options.verbose};
   if (settings.password_command) {
-    auto password = run_password_command(*settings.password_command);
+    auto password = run_password_command(*settings.password_command, options.timeout_seconds);
     if (!password) {
       report_error("nothing was sent: " + password.error());
-      return kExitUsage;
+      return interrupted() ? kExitFailure : kExitUsage;
     }
     smtp.password = std::move(*password);
   }
@@ -144,36 +324,17 @@ int send_mails(const RunSettings& settings, const MailOptions& options, const st
   // A reader of standard output that goes away must not end the run
   // between a mail's acceptance and its entry in the journal.
   outlive_standard_output_reader();
-  note_interruptions();
-  const bool progress_shown = ::isatty(STDOUT_FILENO) != 0;  // each mail's line as it is sent
-  for (std::size_t i = 0; i < to_send.size(); ++i) {
-    const OutgoingMail& mail = *to_send[i];
-    if (interrupted()) {
-      write_stderr(stop_report("interrupted", to_send, i, *journal_path, Current::not_sent));
-      return kExitFailure;
-    }
-    auto reply = session.send(settings.from, settings.to, mail.bytes);
-    if (!reply) {
-      write_stderr(stop_report(fmt::format("{}: {}", mail_label(mail), reply.error().reason), to_send, i, *journal_path,
-                               reply.error().may_have_arrived ? Current::maybe_arrived : Current::not_sent));
-      return kExitFailure;
-    }
-    auto recorded = journal->record({journal_time_now(), mail.recipient->float_name, mail.recipient->modem,
-                                     mail.attachment_name, mail.sha256, *reply});
-    if (!recorded) {
-      write_stderr(stop_report(fmt::format("{} was accepted ({}) but could not be written to the journal: {}; free "
-                                           "space there before running again, or that mail goes twice",
-                                           mail_label(mail), *reply, recorded.error().text()),
-                               to_send, i, *journal_path, Current::arrived_not_journaled));
-      return kExitFailure;
-    }
-    write_stdout(fmt::format("sent {} of {}: {}: {}\n", i + 1, to_send.size(), mail_label(mail), *reply));
-    if (progress_shown) flush_stdout();
-  }
-  write_stdout(fmt::format("sent {} of {} mails to {}\n", to_send.size(), to_send.size(), settings.to));
+  const int status = send_in_order(session, *journal, settings, *going, *journal_path);
+  if (status != kExitSuccess) return status;
+  write_stdout(fmt::format("sent {} of {} to {}\n", going->size(), plural(going->size(), "mail", "mails"),
+                           settings.to));
   if (options.verbose) {
-    write_stderr(fmt::format("sondrel-mail: {} connection{} to the server\n", session.connections(),
-                             session.connections() == 1 ? "" : "s"));
+    write_stderr(fmt::format("sondrel-mail: {} to the server\n",
+                             plural(static_cast<std::size_t>(session.connections()), "connection", "connections")));
+  }
+  if (!held_back.empty()) {
+    report_error(held_back);
+    return kExitFailure;
   }
   return kExitSuccess;
 }

@@ -1,11 +1,17 @@
 #include "smtp_session.hpp"
 
 #include <cstring>
+#include <optional>
+#include <utility>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <curl/curl.h>
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
+#include "interruption.hpp"
 #include "standard_streams.hpp"
 
 namespace sondrel::mail {
@@ -20,6 +26,8 @@ struct SmtpSession::State {
 
   // The mail being sent.
   std::string_view mail;
+  const BeforeContent* before_content = nullptr;
+  std::optional<std::string> before_content_failure;  // why the content was held back
   std::size_t sent = 0;
   bool all_data_handed_over = false;
   bool answered_after_data = false;
@@ -29,12 +37,22 @@ struct SmtpSession::State {
   bool in_login = false;
   // After QUIT the server's goodbye is not the answer to the mail.
   bool quitting = false;
+  // A mail failed: the connection is not used again.
+  bool failed = false;
 };
 
 namespace {
 
 size_t read_mail(char* buffer, size_t size, size_t count, void* user) {
   auto* state = static_cast<SmtpSession::State*>(user);
+  // libcurl asks for the content once the server has answered DATA.
+  if (state->before_content != nullptr) {
+    auto ready = (*std::exchange(state->before_content, nullptr))();
+    if (!ready) {
+      state->before_content_failure = std::move(ready.error());
+      return CURL_READFUNC_ABORT;
+    }
+  }
   const std::size_t room = size * count;
   const std::size_t left = state->mail.size() - state->sent;
   const std::size_t take = std::min(room, left);
@@ -91,6 +109,21 @@ int dialogue(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   return 0;
 }
 
+curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
+  if (interrupted()) return CURL_SOCKET_BAD;
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  set_connection_to_cut(fd);
+  return fd;
+}
+
+int close_socket(void*, curl_socket_t fd) {
+  set_connection_to_cut(-1);
+  return ::close(fd);
+}
+
+// Ends a transfer at Ctrl-C even where no socket is waited on.
+int check_interruption(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return interrupted() ? 1 : 0; }
+
 int reply_code(std::string_view reply) {
   if (reply.size() < 3) return 0;
   int code = 0;
@@ -114,7 +147,6 @@ SmtpSession::SmtpSession(SmtpSettings settings) : settings_(std::move(settings))
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (settings_.cacert) curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.cacert->c_str());
-  curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
   if (settings_.user) curl_easy_setopt(curl, CURLOPT_USERNAME, settings_.user->c_str());
   if (settings_.password) curl_easy_setopt(curl, CURLOPT_PASSWORD, settings_.password->c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings_.timeout_seconds);
@@ -122,6 +154,10 @@ SmtpSession::SmtpSession(SmtpSettings settings) : settings_(std::move(settings))
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings_.timeout_seconds);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, open_socket);
+  curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, close_socket);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_interruption);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, state_->error_text);
   curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(curl, CURLOPT_READFUNCTION, read_mail);
@@ -134,7 +170,12 @@ SmtpSession::SmtpSession(SmtpSettings settings) : settings_(std::move(settings))
 }
 
 SmtpSession::~SmtpSession() {
-  if (state_->curl != nullptr) curl_easy_cleanup(state_->curl);
+  if (state_->curl != nullptr) {
+    // After a failure the connection is of no more use: cut, it does not
+    // wait for the server's goodbye.
+    if (state_->failed) cut_connection();
+    curl_easy_cleanup(state_->curl);
+  }
   curl_slist_free_all(state_->recipients);
   if (settings_.password) explicit_bzero(settings_.password->data(), settings_.password->size());
   curl_global_cleanup();
@@ -143,7 +184,7 @@ SmtpSession::~SmtpSession() {
 long SmtpSession::connections() const { return state_->connections; }
 
 std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from, std::string_view to,
-                                                          std::string_view mail) {
+                                                          std::string_view mail, const BeforeContent& before_content) {
   State& state = *state_;
   if (state.curl == nullptr)
     return std::unexpected(SmtpFailure{"libcurl could not be started: out of memory", false, false});
@@ -154,6 +195,8 @@ std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from,
   curl_easy_setopt(state.curl, CURLOPT_MAIL_RCPT, state.recipients);
   curl_easy_setopt(state.curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mail.size()));
   state.mail = mail;
+  state.before_content = &before_content;
+  state.before_content_failure.reset();
   state.sent = 0;
   state.all_data_handed_over = false;
   state.answered_after_data = false;
@@ -166,58 +209,81 @@ std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from,
   curl_easy_getinfo(state.curl, CURLINFO_NUM_CONNECTS, &connects);
   state.connections += connects;
   if (result == CURLE_OK) return control_escaped(state.last_reply);
+  state.failed = true;
+  cut_connection();
+  return std::unexpected(failure_of(result));
+}
 
-  const std::string detail = state.error_text[0] != '\0' ? std::string(state.error_text) : curl_easy_strerror(result);
+SmtpFailure SmtpSession::failure_of(int code) const {
+  const State& state = *state_;
+  const auto result = static_cast<CURLcode>(code);
+  const bool unanswered = state.all_data_handed_over && !state.answered_after_data;
+  const std::string detail = control_escaped(state.error_text[0] != '\0' ? std::string(state.error_text)
+                                                                           : curl_easy_strerror(result));
   const std::string reply = control_escaped(state.last_reply);
-  const auto failure = [](std::string reason, bool may_have_arrived = false, bool refused = false) {
-    return std::unexpected(SmtpFailure{std::move(reason), may_have_arrived, refused});
+  // A fault that running again unchanged does not mend.
+  const auto lasting = [](std::string reason) { return SmtpFailure{std::move(reason), false, false, false, false}; };
+  const auto passing = [](std::string reason, bool may_have_arrived = false) {
+    return SmtpFailure{std::move(reason), may_have_arrived, false, false, true};
   };
+  if (state.before_content_failure) return lasting(*state.before_content_failure);
+  if (interrupted()) return passing("interrupted", unanswered);
   switch (result) {
-    case CURLE_LOGIN_DENIED:
-      return failure(fmt::format("the server refused the login{}: {}; check the password in ~/.netrc or the "
-                                 "floats file's password-command",
-                                 settings_.user ? " as " + control_escaped(*settings_.user) : "", reply),
-                     false, true);
+    case CURLE_LOGIN_DENIED: {
+      SmtpFailure failure = lasting(fmt::format("the server refused the login{}: {}; check the password in ~/.netrc or "
+                                                "the floats file's password-command",
+                                                settings_.user ? " as " + control_escaped(*settings_.user) : "", reply));
+      failure.refused = true;
+      return failure;
+    }
     case CURLE_USE_SSL_FAILED:
-      return failure(
+      return lasting(
           "the server does not offer STARTTLS, which smtp:// requires; use the server's smtps:// port "
           "if it has one, or a server that offers STARTTLS");
     case CURLE_PEER_FAILED_VERIFICATION:
-      return failure("the server's certificate could not be verified (" + control_escaped(detail) +
+      return lasting("the server's certificate could not be verified (" + detail +
                      "); check that the URL names the host the certificate is for, and give a private "
                      "authority's certificate with --cacert FILE");
     case CURLE_SSL_CACERT_BADFILE:
-      return failure("the certificate file could not be used (" + control_escaped(detail) +
-                     "); give --cacert a readable PEM file");
+      if (!settings_.cacert) {
+        return lasting("the system's store of certificate authorities cannot be read (" + detail +
+                       "); install the ca-certificates package, or give the server's authority with --cacert FILE");
+      }
+      return lasting("the certificate file could not be used (" + detail + "); give --cacert a readable PEM file");
+    case CURLE_SSL_CONNECT_ERROR:
+      return lasting("the TLS handshake with the server failed (" + detail +
+                     "); check that the port speaks TLS as the URL says: smtps:// from the first byte, smtp:// "
+                     "after STARTTLS");
     case CURLE_OPERATION_TIMEDOUT:
-      return failure(fmt::format("the server did not answer within {} seconds ({}); check the URL, or give it "
-                                 "more time with --timeout",
-                                 settings_.timeout_seconds, control_escaped(detail)),
-                     state.all_data_handed_over && !state.answered_after_data);
+      return passing(fmt::format("the server did not answer within {} seconds ({}); check the URL, or give it more "
+                                 "time with --timeout",
+                                 settings_.timeout_seconds, detail),
+                     unanswered);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-      return failure("could not connect to the server (" + control_escaped(detail) +
+      return passing("could not connect to the server (" + detail +
                      "); check the URL and that the server is reachable");
     default:
       break;
   }
-  const int code = reply_code(state.last_reply);
-  if (code >= 400 && (!state.all_data_handed_over || state.answered_after_data)) {
-    std::string advice = code < 500 ? "the refusal is temporary: run the same command again later"
-                                    : "check the addresses and the server's rules";
-    if (code == 530)
-      advice =
-          "the server wants a login: give --user (or user in the floats file) and the password "
-          "in ~/.netrc or password-command";
-    return failure("the server refused the mail: " + reply + "; " + advice, false, true);
+  const int code_of_reply = reply_code(state.last_reply);
+  if (code_of_reply >= 400 && !unanswered) {
+    if (code_of_reply < 500) {
+      return {"the server refused the mail for now: " + reply + "; the refusal is temporary: run the same command "
+              "again later", false, true, true, true};
+    }
+    std::string advice = "check the addresses and the server's rules";
+    if (code_of_reply == 530) {
+      advice = "the server wants a login: give --user (or user in the floats file) and the password in ~/.netrc or "
+               "password-command";
+    }
+    return {"the server refused the mail: " + reply + "; " + advice, false, true, false, false};
   }
-  if (state.all_data_handed_over && !state.answered_after_data) {
-    return failure(
-        "the connection ended after the mail was sent but before the server answered (" + control_escaped(detail) + ")",
-        true);
+  if (unanswered) {
+    return passing("the connection ended after the mail was sent but before the server answered (" + detail + ")",
+                   true);
   }
-  return failure("the connection to the server failed (" + control_escaped(detail) +
-                 "); check the URL and the network, then run the same command again");
+  return passing("the connection to the server failed (" + detail + "); check the URL and the network");
 }
 
 }  // namespace sondrel::mail

@@ -7,11 +7,22 @@ namespace sondrel {
 
 status_t check_piece(std::string_view piece) { return vartle::process_command(piece); }
 
-status_t check_command(std::string_view command) {
+status_t check_piece_in_place(std::string& text, std::string_view piece) {
+  // The byte after the piece is a ';', a line end, white space, or the
+  // string's own terminating NUL, which the call leaves a NUL.
+  char& after = text[static_cast<std::size_t>(piece.data() - text.data()) + piece.size()];
+  return vartle::process_command_in_place(piece, after);
+}
+
+namespace {
+
+// The verdict of `command`, whose pieces `check` runs in order.
+template <typename Check>
+status_t check_pieces(std::string_view command, Check&& check) {
   if (holds_carriage_return(command)) return STATUS_ERROR;
   status_t verdict = STATUS_OK;
   for_each_piece(command, [&](std::string_view piece, std::size_t) {
-    const status_t status = check_piece(piece);
+    const status_t status = check(piece);
     if (!is_accepted(status)) {
       verdict = status;
       return false;
@@ -20,6 +31,14 @@ status_t check_command(std::string_view command) {
     return true;
   });
   return verdict;
+}
+
+}  // namespace
+
+status_t check_command(std::string_view command) { return check_pieces(command, check_piece); }
+
+status_t check_command_in_place(std::string& text, std::string_view command) {
+  return check_pieces(command, [&](std::string_view piece) { return check_piece_in_place(text, piece); });
 }
 
 }  // namespace sondrel

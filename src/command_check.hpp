@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
+#include "byte_escape.hpp"
 #include "dependencies/jex.h"
 
 namespace sondrel {
@@ -32,6 +34,10 @@ void for_each_piece(std::string_view command, OnPiece&& on_piece) {
 // piece, as the float does. Not re-entrant, like the interpreter.
 status_t check_piece(std::string_view piece);
 
+// check_piece for a piece that stands in `text`, read where it stands: the
+// byte after it holds the piece's NUL for the call and is then put back.
+status_t check_piece_in_place(std::string& text, std::string_view piece);
+
 // True when `command` holds a carriage return. The float's interpreter
 // ends a command at a CR and silently drops what follows it, so such a
 // command (a file with CR-only line ends is one long command) is refused
@@ -44,5 +50,14 @@ constexpr bool holds_carriage_return(std::string_view command) { return command.
 // deprecated, else STATUS_OK. A command holding a carriage return is
 // refused with STATUS_ERROR before any piece is run, so it prints nothing.
 status_t check_command(std::string_view command);
+
+// The same for a command that stands in `text`, each piece read where it
+// stands (check_piece_in_place), so that nothing is copied. `text` is as it
+// was when this returns.
+status_t check_command_in_place(std::string& text, std::string_view command);
+
+// True when `command` is printable ASCII without ';': a single piece that
+// holds no carriage return, and that a verdict shows as it is.
+inline bool is_plain_command(std::string_view command) { return is_printable_ascii(command, ';'); }
 
 }  // namespace sondrel

@@ -33,26 +33,38 @@ std::vector<std::string> collect_commands(std::string_view text, std::size_t cou
   return commands;
 }
 
-// Checks every command of `text` (valid UTF-8), printing the verdicts.
-std::expected<std::vector<std::string>, IoError> verify_commands(std::string_view text, bool colour) {
-  // Each command is checked straight from the file's text, and the command
-  // list is built only once every command has passed: a run that ends at a
-  // rejected command never holds the list, which takes several times the
-  // memory of the text.
+// verify_command_text, and how many commands `text` holds.
+std::expected<std::size_t, IoError> verify_and_count(std::string& text, bool colour) {
   std::optional<IoError> rejected;
-  std::size_t count = 0;  // of the commands checked, which size the list
+  std::size_t count = 0;
   for_each_command(text, [&](std::string_view command) {
     ++count;
-    const status_t status = check_command(command);
+    // A plain command is one piece and its verdict shows it as it is:
+    // nearly every command is one, and is checked and shown without a
+    // second look at its bytes.
+    const bool plain = is_plain_command(command);
+    const status_t status = plain ? check_piece_in_place(text, command) : check_command_in_place(text, command);
     if (!is_accepted(status)) {
       rejected = IoError::message(verdict_text(command, status, colour));
       return false;  // the first rejected command ends the check
     }
-    print_verdict(command, status, colour);
+    if (plain && status == STATUS_OK && !colour) {
+      write_stdout_line("Verified ", command);
+    } else {
+      print_verdict(command, status, colour);
+    }
     return true;
   });
   if (rejected) return std::unexpected(std::move(*rejected));
-  return collect_commands(text, count);
+  return count;
+}
+
+// The command list of `text` once every command has passed. The list is
+// built only then: a run that ends at a rejected command never holds it.
+std::expected<std::vector<std::string>, IoError> verified_commands(std::string& text, bool colour) {
+  auto count = verify_and_count(text, colour);
+  if (!count) return std::unexpected(std::move(count.error()));
+  return collect_commands(text, *count);
 }
 
 }  // namespace
@@ -68,15 +80,22 @@ std::vector<std::string> command_lines(std::string_view text) {
   return collect_commands(text, count);
 }
 
+std::expected<void, IoError> verify_command_text(std::string& text, bool colour) {
+  auto count = verify_and_count(text, colour);
+  if (!count) return std::unexpected(std::move(count.error()));
+  return {};
+}
+
 std::expected<std::vector<std::string>, IoError> verify_cmd_file(const std::string& path, bool colour) {
   auto text = read_command_file(path);
   if (!text) return std::unexpected(std::move(text.error()));
-  return verify_commands(*text, colour);
+  return verified_commands(*text, colour);
 }
 
 std::expected<std::vector<std::string>, IoError> verify_cmd_bytes(std::string_view bytes, bool colour) {
   if (auto utf8 = require_command_text(bytes); !utf8) return std::unexpected(std::move(utf8.error()));
-  return verify_commands(bytes, colour);
+  std::string text(bytes);
+  return verified_commands(text, colour);
 }
 
 }  // namespace sondrel

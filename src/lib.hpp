@@ -17,6 +17,16 @@ namespace sondrel {
 // empty command, which stays.
 std::vector<std::string> command_lines(std::string_view text);
 
+// Hands each command of `text`, a command file's valid UTF-8 text, to the
+// interpreter and prints a verdict line for each accepted one ("Verified ",
+// or "Verified [DEPRECATED] ", and the command; with `colour` the bare
+// command in green or yellow). The first rejected command ends the check
+// with the error "Invalid Command: " and the command (in red with
+// `colour`). Each piece is read where it stands in `text`, ended for the
+// interpreter by a NUL written after it and then put back, so `text` is as
+// it was when this returns and a command is never copied.
+std::expected<void, IoError> verify_command_text(std::string& text, bool colour);
+
 // Reads the command file at `path`, hands each command to the interpreter,
 // and prints a verdict line for each accepted one ("Verified ", or
 // "Verified [DEPRECATED] ", and the command; with `colour` the bare command

@@ -3,6 +3,7 @@
 #include "command_line.hpp"
 #include "out_of_memory.hpp"
 #include "run.hpp"
+#include "run_finish.hpp"
 #include "stdout_buffer.hpp"
 #include "standard_streams.hpp"
 

@@ -1,6 +1,7 @@
 #include "sbd_generation.hpp"
 
 #include "batching.hpp"
+#include "command_file_lines.hpp"
 #include "input_guard.hpp"
 #include "message_echo.hpp"
 #include "process_file.hpp"
@@ -18,13 +19,15 @@ void print_line(std::string text) {
 
 }  // namespace
 
-std::expected<void, IoError> generate_checked(std::vector<std::string> commands, const std::string& input_name,
+std::expected<void, IoError> generate_checked(std::string_view text, const std::string& input_name,
                                               const std::string& output_name) {
   // From here on every SBD file is written, whatever becomes of standard
   // output: a set of files cut short would sit beside the higher-numbered
   // files of an earlier run as one mixed set.
   outlive_standard_output_reader();
-  auto messages = trevane::cmd_strings_to_xmsgs(std::move(commands));
+  // The commands are batched straight from the text: the messages are all
+  // that is held beside it.
+  auto messages = trevane::encode_commands([&](auto&& add) { for_each_command(text, add); });
   if (!messages) return std::unexpected(IoError::message(std::string(trevane::text(messages.error()))));
 
   // Every message is made before the first file is written.

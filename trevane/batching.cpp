@@ -1,31 +1,32 @@
 #include "batching.hpp"
 
-#include <optional>
-
-#include "vec_to_xmsg.hpp"
-
 namespace trevane {
+namespace {
+
+// Yields each command of `commands` to the packing, in order.
+auto each_of(const std::vector<std::string>& commands) {
+  return [&commands](auto&& take) {
+    for (const std::string& command : commands) {
+      if (!take(command)) return;
+    }
+  };
+}
+
+}  // namespace
 
 std::expected<std::vector<SbdMessage>, ProcessingError> cmd_strings_to_xmsgs(std::vector<std::string> commands) {
-  // Each batch is encoded as soon as it is closed, in order; the first batch
-  // that fails is the earliest one, and its error discards every message
-  // made before it.
-  std::vector<SbdMessage> messages;
-  std::optional<ProcessingError> failure;
-  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
-    auto message = encode_message(batch);
-    if (!message) {
-      failure = message.error();
-      return false;
-    }
-    messages.push_back(std::move(*message));
+  return encode_commands(each_of(commands));
+}
+
+std::expected<std::vector<CommandMessage>, ProcessingError> messages_with_commands(
+    const std::vector<std::string>& commands) {
+  std::vector<CommandMessage> messages;
+  const auto fault = pack_messages(each_of(commands), [&](std::span<const std::string_view> batch,
+                                                          std::span<const std::uint8_t> bytes) {
+    messages.push_back({std::vector<std::string>(batch.begin(), batch.end()), SbdMessage(bytes.begin(), bytes.end())});
     return true;
   });
-  for (const std::string& command : commands) {
-    if (!splitter.add(command)) break;
-  }
-  if (!failure) splitter.finish();
-  if (failure) return std::unexpected(*failure);
+  if (fault) return std::unexpected(*fault);
   return messages;
 }
 

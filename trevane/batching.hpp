@@ -2,14 +2,18 @@
 // encoding them. The encoder's public entry for command lists.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "batch_encoding.hpp"
 #include "sbd_message.hpp"
 
 namespace trevane {
@@ -72,9 +76,61 @@ class BatchSplitter {
   BatchCutter cutter_;
 };
 
-// The messages for `commands`, one per batch in order, or the error of the
-// earliest batch that cannot be encoded (then no message at all). An empty
+// The one road from commands to messages. `for_each_command` calls the
+// function it is given with each command, in order, until that returns
+// false. Each batch is encoded as soon as it is closed and handed to
+// `on_message` with the commands it carries (views the caller gave, valid
+// for the call) and the message's bytes (valid for the call); `on_message`
+// returns false to stop. The earliest batch that cannot be one message
+// stops the packing before `on_message` sees it, and its fault is
+// returned; otherwise nothing. Only one batch and one message are held at
+// a time.
+template <typename ForEachCommand, typename OnMessage>
+std::optional<ProcessingError> pack_messages(ForEachCommand&& for_each_command, OnMessage&& on_message) {
+  std::array<std::uint8_t, kMessageCapacity> buffer;
+  std::optional<ProcessingError> fault;
+  bool stopped = false;
+  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
+    fault = batch_fault(batch);
+    if (fault) return false;
+    const std::size_t size = encode_batch(batch, buffer);
+    stopped = !on_message(batch, std::span<const std::uint8_t>(buffer).first(size));
+    return !stopped;
+  });
+  for_each_command([&](std::string_view command) { return splitter.add(command); });
+  if (!fault && !stopped) splitter.finish();
+  return fault;
+}
+
+// The messages for the commands that `for_each_command(add)` hands to
+// `add(std::string_view)` in order, one message per batch, or the error of
+// the earliest batch that cannot be encoded (then no message at all). `add`
+// returns false once a batch has failed, and no command need follow. The
+// commands are read where they stand; no list of them is made.
+template <typename ForEachCommand>
+std::expected<std::vector<SbdMessage>, ProcessingError> encode_commands(ForEachCommand&& for_each_command) {
+  std::vector<SbdMessage> messages;
+  const auto fault = pack_messages(std::forward<ForEachCommand>(for_each_command),
+                                   [&](std::span<const std::string_view>, std::span<const std::uint8_t> bytes) {
+                                     messages.emplace_back(bytes.begin(), bytes.end());
+                                     return true;
+                                   });
+  if (fault) return std::unexpected(*fault);
+  return messages;
+}
+
+// The messages for `commands`, as encode_commands makes them. An empty
 // list gives no message.
 std::expected<std::vector<SbdMessage>, ProcessingError> cmd_strings_to_xmsgs(std::vector<std::string> commands);
+
+// One message with the commands it carries.
+struct CommandMessage {
+  std::vector<std::string> commands;  // in file order; joined by ";" they are the payload
+  SbdMessage bytes;                   // the whole message, as its .sbd file holds it
+};
+
+// The same messages as cmd_strings_to_xmsgs, each with its batch's commands.
+std::expected<std::vector<CommandMessage>, ProcessingError> messages_with_commands(
+    const std::vector<std::string>& commands);
 
 }  // namespace trevane

@@ -1,9 +1,8 @@
 #include "process_file.hpp"
 
-#include <array>
 #include <optional>
+#include <span>
 
-#include "batch_encoding.hpp"
 #include "batching.hpp"
 #include "input_guard.hpp"
 #include "sbd_file.hpp"
@@ -29,14 +28,9 @@ void for_each_unchecked_command(std::string_view text, OnCommand&& on_command) {
   });
 }
 
-IoError conversion_error(ProcessingError error) {
-  switch (error) {
-    case ProcessingError::InvalidAscii:
-      return IoError::message("invalid ascii");
-    case ProcessingError::InputTooLarge:
-      return IoError::message("input too large, consider splitting into multiple files");
-  }
-  return IoError::message(std::string(text(error)));
+// The packing's source of commands: those of `text` on this road.
+auto commands_of(std::string_view text) {
+  return [text](auto&& take) { for_each_unchecked_command(text, take); };
 }
 
 // What the first walk over `text` finds: the fault of the earliest batch
@@ -48,36 +42,35 @@ struct BatchSurvey {
 
 BatchSurvey survey_batches(std::string_view text) {
   BatchSurvey survey;
-  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
-    survey.fault = batch_fault(batch);
-    ++survey.messages;
-    return !survey.fault;
-  });
-  for_each_unchecked_command(text, [&](std::string_view command) { return splitter.add(command); });
-  if (!survey.fault) splitter.finish();
+  survey.fault =
+      pack_messages(commands_of(text), [&](std::span<const std::string_view>, std::span<const std::uint8_t>) {
+        ++survey.messages;
+        return true;
+      });
   return survey;
 }
 
-// Encodes each batch of `text` in turn into one buffer and writes it to
-// its file before the next batch is formed. Every batch must be sound.
+// Makes each message of `text` in turn and writes it to its file before
+// the next one is made. Every batch must be sound.
 std::expected<void, IoError> write_batches(std::string_view text, const std::string& output_name) {
-  std::array<std::uint8_t, kMessageCapacity> buffer;
   std::size_t index = 0;
   std::optional<IoError> failure;
-  BatchSplitter splitter([&](std::span<const std::string_view> batch) {
-    const std::size_t size = encode_batch(batch, buffer);
+  pack_messages(commands_of(text), [&](std::span<const std::string_view>, std::span<const std::uint8_t> bytes) {
     const std::string path = sondrel::sbd_file_name(output_name, index++);
-    auto written = sondrel::write_sbd_file(path, std::span<const std::uint8_t>(buffer).first(size));
+    auto written = sondrel::write_sbd_file(path, bytes);
     if (!written) failure = written.error().error.about(path);
     return !failure;
   });
-  for_each_unchecked_command(text, [&](std::string_view command) { return splitter.add(command); });
-  if (!failure) splitter.finish();
   if (failure) return std::unexpected(std::move(*failure));
   return {};
 }
 
 }  // namespace
+
+std::string_view unchecked_fault_text(ProcessingError error) {
+  if (error == ProcessingError::InputTooLarge) return "input too large, consider splitting into multiple files";
+  return text(error);
+}
 
 std::vector<std::string> unchecked_command_lines(std::string_view text) {
   std::vector<std::string> commands;
@@ -102,7 +95,7 @@ std::expected<void, IoError> process_file(const std::string& input_path, const s
   // message is made and written in turn. Only the text and one message are
   // held, never the list of commands or of messages.
   const BatchSurvey survey = survey_batches(*text);
-  if (survey.fault) return std::unexpected(conversion_error(*survey.fault));
+  if (survey.fault) return std::unexpected(IoError::message(std::string(unchecked_fault_text(*survey.fault))));
   if (auto spared = sondrel::check_input_is_spared(input_path, output_name, survey.messages); !spared) {
     return std::unexpected(std::move(spared.error()));
   }

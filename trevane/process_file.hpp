@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io_error.hpp"
+#include "sbd_message.hpp"
 
 namespace trevane {
 
@@ -15,6 +16,10 @@ namespace trevane {
 // line but empty ones and those whose very first character is "!", "/" or
 // ";". Nothing is trimmed, and "=" starts a command, not a comment.
 std::vector<std::string> unchecked_command_lines(std::string_view text);
+
+// This road's words for a batch that cannot be one message: "invalid
+// ascii", or "input too large, consider splitting into multiple files".
+std::string_view unchecked_fault_text(ProcessingError error);
 
 // Reads the command file at `input_path`, packs its commands into messages
 // and writes message i to "<output_name>.<i>.sbd". Prints nothing. A file

@@ -20,4 +20,9 @@ status_t process_command(const unsigned char* line);
 // check costs no allocation. Not re-entrant.
 status_t process_command(std::string_view command);
 
+// The same for `command` read where it stands, without a copy: `after` is
+// the byte right after the command, which holds the NUL for the call and
+// then gets its own value back.
+status_t process_command_in_place(std::string_view command, char& after);
+
 }  // namespace vartle

@@ -36,4 +36,28 @@ TEST(ControlEscaped, EscapesControlsAndBrokenBytesOnly) {
   }
 }
 
+// Every length around the eight-byte steps, with one byte out of place at
+// each position in turn: the word tests must find it wherever it stands and
+// must not take a neighbour's borrow for one.
+TEST(PrintableAscii, FindsAnyByteOutsideTheRangeAtAnyPosition) {
+  for (std::size_t size = 0; size <= 19; ++size) {
+    // Bytes at the range's edges and either side of the refused ';'.
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += " ~:<!}"[i % 6];
+    EXPECT_TRUE(sondrel::is_printable_ascii(text)) << size;
+    EXPECT_TRUE(sondrel::is_printable_ascii(text, ';')) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char bad : {'\0', '\x1f', '\x7f', '\x80', '\xc2', '\xff'}) {
+        std::string broken = text;
+        broken[at] = bad;
+        EXPECT_FALSE(sondrel::is_printable_ascii(broken)) << size << " " << at << " " << int(bad);
+      }
+      std::string split = text;
+      split[at] = ';';
+      EXPECT_TRUE(sondrel::is_printable_ascii(split)) << size << " " << at;
+      EXPECT_FALSE(sondrel::is_printable_ascii(split, ';')) << size << " " << at;
+    }
+  }
+}
+
 }  // namespace

@@ -122,6 +122,8 @@ TEST(LintProgram, UsageErrorsNameWhatWasTyped) {
   for (const Case& c : std::vector<Case>{
            {{}, "The following required arguments were not provided:\n    <file>..."},
            {{"--commands", "MIS", "a.txt"}, "--commands takes no command file"},
+           {{"--commands", "--format", "json", "MIS", "a.txt"}, "--commands takes no command file"},
+           {{"--commands=MIS", "a.txt"}, "--commands takes no command file"},
            {{"-o", "out", "a.txt", "b.txt"}, "-o names the SBD files of one command file: give exactly one file"},
            // Every letter of a cluster must be a switch, up to one that takes a value.
            {{"-c0", "a.txt"}, "The following argument was not expected: -0"},
@@ -258,6 +260,23 @@ TEST(LintProgram, ListsTheCatalogue) {
   const ProgramRun unknown = sondrel_lint({"--commands", "MSI"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "sondrel-lint: no command 'MSI': did you mean MIS, MSN or ASI?\n");
+}
+
+TEST(LintProgram, TheListedMnemonicMayStandAnywhere) {
+  const ProgramRun expected = sondrel_lint({"--commands", "PNB", "--format", "json"});
+  ASSERT_EQ(expected.status, 0);
+  ASSERT_TRUE(expected.out.contains("\"mnemonic\": \"PNB\"")) << expected.out;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--commands", "--format", "json", "PNB"},
+           {"--format", "json", "--commands", "PNB"},
+           {"PNB", "--commands", "--format=json"},
+           {"--commands", "-c", "--format=json", "PNB"},
+       }) {
+    const ProgramRun run = sondrel_lint(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 TEST(LintProgram, ColoursByTheSameRuleAsSondrel) {

@@ -16,7 +16,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from smtp_fixture import PASSWORD, USER, Authority, SilentServer, TestServer  # noqa: E402
+from smtp_fixture import PASSWORD, USER, Authority, SilentServer, StallingServer, TestServer  # noqa: E402
 
 SONDREL = os.path.abspath(os.environ["SONDREL"])
 SONDREL_MAIL = os.path.abspath(os.environ["SONDREL_MAIL"])
@@ -85,8 +85,9 @@ class MailTest(unittest.TestCase):
         return env
 
     def mail(self, *args, **kwargs):
+        # A session of its own: no controlling terminal to ask on.
         return subprocess.run([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), capture_output=True,
-                              text=True, stdin=subprocess.DEVNULL, timeout=60, **kwargs)
+                              text=True, stdin=subprocess.DEVNULL, timeout=120, start_new_session=True, **kwargs)
 
     def send(self, server, *args, **kwargs):
         return self.mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes", *args, **kwargs)
@@ -106,10 +107,14 @@ class MailTest(unittest.TestCase):
         return files
 
     def journal_lines(self):
+        """Every journal line's fields: TIME STATE TO SERVER FLOAT MODEM FILE SHA256 REPLY."""
         if not os.path.exists(self.journal):
             return []
         with open(self.journal) as f:
             return [line.split("\t") for line in f.read().splitlines()]
+
+    def sent_lines(self):
+        return [line for line in self.journal_lines() if line[1] == "sent"]
 
     def assert_mails(self, raw_mails, modems, sbd_files, command_file):
         """Every mail: its headers, one attachment that is sondrel's file byte for byte, in number order."""
@@ -257,9 +262,78 @@ class MailTest(unittest.TestCase):
         with TestServer(self.good_tls) as server:
             run = self.mail("--float", "F0123", "--smtp", server.url("smtp"), "--cacert", self.authority.cert, "plan.txt")
             self.assertEqual(run.returncode, 2)
-            self.assertIn("standard input is not a terminal", run.stderr)
+            self.assertIn("there is no terminal to ask on", run.stderr)
             self.assertIn("add --yes", run.stderr)
             self.assertEqual(server.connections, 0)
+
+    def run_on_a_terminal(self, args, answers, stdout):
+        """Runs sondrel-mail with a pseudo-terminal as its controlling terminal and standard input, its standard
+        output to `stdout`; answers each question ("[y/N] ") in turn. Returns the status, the terminal's text and
+        standard error."""
+        import pty
+        import select
+        import termios
+        master, slave = pty.openpty()
+
+        def take_terminal():
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+        process = subprocess.Popen([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), stdin=slave,
+                                   stdout=stdout, stderr=subprocess.PIPE, preexec_fn=take_terminal, pass_fds=(slave,))
+        os.close(slave)
+        seen = b""
+        answers = list(answers)
+        while True:
+            ready, _, _ = select.select([master], [], [], 60)
+            if not ready:
+                process.kill()
+                self.fail("no question on the terminal: %r" % seen)
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the program ended and closed the terminal
+                break
+            if not chunk:
+                break
+            seen += chunk
+            if seen.endswith(b"[y/N] ") and answers:
+                os.write(master, answers.pop(0))
+        err = process.communicate(timeout=60)[1]
+        os.close(master)
+        return process.returncode, seen.decode().replace("\r\n", "\n"), err.decode()
+
+    def test_the_question_is_asked_on_the_terminal_when_standard_output_goes_to_a_file(self):
+        with TestServer(self.good_tls) as server, open(os.path.join(self.dir, "log"), "w+") as log:
+            status, terminal, err = self.run_on_a_terminal(
+                ["--float", "F0123", "--smtp", server.url("smtp"), "--cacert", self.authority.cert, "plan.txt"],
+                [b"y\n"], log)
+            self.assertEqual(status, 0, err)
+            self.assertEqual(len(server.handler.mails), 1)
+            log.seek(0)
+            logged = log.read()
+        self.assertIn("float F0123 (%s): North Atlantic, deployed 2026-03\n  plan.txt.0.sbd, 22 bytes:\n"
+                      "    MPS 2\n    MIS 1 500\n" % MODEM, terminal)
+        self.assertTrue(terminal.endswith("Send 1 mail? [y/N] y\n"), terminal)
+        self.assertNotIn("[y/N]", logged)
+        self.assertIn("sent 1 of 1: plan.txt.0.sbd to F0123", logged)
+
+    def test_on_a_terminal_a_mail_that_maybe_arrived_goes_again_only_when_asked_for(self):
+        self.journal_with_a_mail_that_maybe_arrived()
+        for answers, sent in (([b"n\n", b"y\n"], 0), ([b"y\n", b"y\n"], 1)):
+            with TestServer(self.good_tls) as server:
+                status, terminal, err = self.run_on_a_terminal(
+                    ["--float", "F0123", "--smtp", server.url("smtp"), "--cacert", self.authority.cert, "plan.txt"],
+                    answers, subprocess.DEVNULL)
+                self.assertEqual(len(server.handler.mails), sent, terminal)
+            self.assertIn("maybe arrived: check with the gateway: plan.txt.0.sbd to F0123", terminal)
+            self.assertIn("Send again the 1 mail that maybe arrived? [y/N] ", terminal)
+            self.assertEqual(status, 1 if sent == 0 else 0, err)
+
+    def journal_with_a_mail_that_maybe_arrived(self):
+        """A journal whose last word on plan.txt's mail to F0123 is that its content went out."""
+        with TestServer(self.good_tls) as server:
+            server.handler.drop = {1}
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertIn("maybe arrived, journaled as such: plan.txt.0.sbd", run.stderr)
 
     # Sending.
 
@@ -281,9 +355,10 @@ class MailTest(unittest.TestCase):
         self.assertIn("sent 1 of %d: long_mission.txt.0.sbd to F0123 (%s): 250 2.0.0 OK queued as 1\n"
                       % (len(mails), MODEM), run.stdout)
         journal = self.journal_lines()
-        self.assertEqual(len(journal), len(mails))
-        self.assertEqual(journal[0][1:4], ["F0123", MODEM, "long_mission.txt.0.sbd"])
-        self.assertEqual(journal[0][5], "250 2.0.0 OK queued as 1")
+        # Each mail: a line before its content went, and one with the server's answer.
+        self.assertEqual([line[1] for line in journal], ["sending", "sent"] * len(mails))
+        self.assertEqual(journal[1][2:7], [GATEWAY, server.url("smtp"), "F0123", MODEM, "long_mission.txt.0.sbd"])
+        self.assertEqual(journal[1][8], "250 2.0.0 OK queued as 1")
         self.assertEqual(oct(os.stat(self.journal).st_mode & 0o777), "0o600")
 
     def test_smtps_and_the_password_from_netrc(self):
@@ -295,7 +370,85 @@ class MailTest(unittest.TestCase):
                             "--cacert", self.authority.cert, "--config", "/dev/null", "--yes", "plan.txt")
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assert_mails(server.handler.mails, [MODEM], self.sbd_files(self.plan), "plan.txt")
-        self.assertEqual(self.journal_lines()[0][1], "-")
+        self.assertEqual(self.sent_lines()[0][4], "-")
+
+    def floats_file_without_password_command(self):
+        path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write("\n".join(line for line in text.splitlines() if not line.startswith("password-command")) + "\n")
+
+    def write_netrc(self, text, mode=0o600):
+        path = os.path.join(self.home, ".netrc")
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, mode)
+
+    def test_the_documented_login_user_in_the_floats_file_and_the_password_in_netrc(self):
+        self.floats_file_without_password_command()
+        self.write_netrc('machine other.example.org login ops password wrong\n'
+                         'machine 127.0.0.1 login ops password "%s"\n' % PASSWORD)
+        with TestServer(self.good_tls) as server:
+            for user in ([], ["--user", USER]):
+                run = self.send(server, "--float", "F0123", "--resend", *user, "plan.txt")
+                self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())] * 2)
+            self.assert_mails(server.handler.mails[:1], [MODEM], self.sbd_files(self.plan), "plan.txt")
+
+    def test_a_login_without_a_password_is_refused_before_anything_is_sent(self):
+        self.floats_file_without_password_command()
+        cases = [
+            (None, "sondrel-mail: no password for ops at 127.0.0.1 in ~/.netrc, and no password-command; nothing "
+                   "was sent\n"),
+            (("machine 127.0.0.1 login other password x\n", 0o600),
+             "sondrel-mail: no password for ops at 127.0.0.1 in ~/.netrc, and no password-command; nothing was "
+             "sent\n"),
+            (("machine 127.0.0.1 login ops password x\n", 0o644),
+             "sondrel-mail: ~/.netrc can be read or written by others (mode 0644), and it holds passwords: make it "
+             "yours alone with chmod 600 ~/.netrc; nothing was sent\n"),
+        ]
+        for netrc, text in cases:
+            if netrc:
+                self.write_netrc(*netrc)
+            with TestServer(self.good_tls) as server:
+                run = self.send(server, "--float", "F0123", "plan.txt")
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertEqual(run.stderr, text)
+                self.assertEqual(server.connections, 0)
+
+    def set_password_command(self, command):
+        path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write("\n".join('password-command = "%s"' % command if line.startswith("password-command") else line
+                               for line in text.splitlines()) + "\n")
+
+    def test_password_command_is_bounded_and_its_failures_send_nothing(self):
+        password_file = os.path.join(self.dir, "password")
+        cases = [
+            ("sleep 600", "password-command did not end within 2 seconds, and was ended"),
+            ("cat %s; exit 3" % password_file, "password-command ended with status 3"),
+            ("kill -9 $$", "password-command was ended by signal 9"),
+            ("true", "password-command printed no password"),
+        ]
+        for command, text in cases:
+            self.set_password_command(command)
+            with TestServer(self.good_tls) as server:
+                run = self.send(server, "--float", "F0123", "--timeout", "2", "plan.txt")
+                self.assertEqual(run.returncode, 2, command)
+                self.assertIn("sondrel-mail: nothing was sent: " + text, run.stderr)
+                self.assertEqual(server.connections, 0, command)
+                self.assertEqual(server.handler.logins, [])
+
+    def test_password_command_that_leaves_a_child_holding_its_output(self):
+        # The shell ends at once; what it started keeps the output open for ten minutes.
+        self.set_password_command("cat %s; sleep 300 2>/dev/null &" % os.path.join(self.dir, "password"))
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())])
 
     def test_a_rerun_sends_only_what_did_not_go(self):
         with TestServer(self.good_tls) as server:
@@ -306,7 +459,7 @@ class MailTest(unittest.TestCase):
                           "554 5.7.1 refused by the test server" % MODEM, first.stderr)
             self.assertIn("  sent and journaled: long_mission.txt.1.sbd to F0123", first.stderr)
             self.assertIn("  not sent: long_mission.txt.2.sbd to F0123", first.stderr)
-            self.assertIn("Run the same command again to send only the mails not sent.", first.stderr)
+            self.assertIn("Once that is put right, the same command sends only the mails not sent.", first.stderr)
             self.assertEqual(len(server.handler.mails), 2)
 
             second = self.send(server, "--float", "F0123", "long_mission.txt")
@@ -316,7 +469,7 @@ class MailTest(unittest.TestCase):
             mails = server.handler.mails
         sbd = self.sbd_files(self.long_plan)
         self.assert_mails(mails, [MODEM], sbd, "long_mission.txt")
-        self.assertEqual([line[3] for line in self.journal_lines()], ["long_mission.txt.%d.sbd" % i for i in range(len(sbd))])
+        self.assertEqual([line[6] for line in self.sent_lines()], ["long_mission.txt.%d.sbd" % i for i in range(len(sbd))])
 
         with TestServer(self.good_tls) as server:
             third = self.send(server, "--float", "F0123", "long_mission.txt")
@@ -334,9 +487,9 @@ class MailTest(unittest.TestCase):
             run = self.send(server, "--float", "F0123", "long_mission.txt")
         self.assertEqual(run.returncode, 1)
         self.assertIn("the connection ended after the mail was sent but before the server answered", run.stderr)
-        self.assertIn("  maybe arrived, not journaled: long_mission.txt.1.sbd", run.stderr)
+        self.assertIn("  maybe arrived, journaled as such: long_mission.txt.1.sbd", run.stderr)
         self.assertIn("  not sent: long_mission.txt.2.sbd", run.stderr)
-        self.assertEqual(len(self.journal_lines()), 1)
+        self.assertEqual(len(self.sent_lines()), 1)
 
     def test_a_server_without_starttls_is_refused(self):
         with TestServer(None, auth=False) as server:
@@ -360,7 +513,7 @@ class MailTest(unittest.TestCase):
             self.assertEqual(server.handler.logins[0], (USER.encode(), b"wrong"))
         self.assertIn("the server refused the login as ops: 535", run.stderr)
         self.assertIn("check the password in ~/.netrc or the floats file's password-command", run.stderr)
-        self.assertEqual(self.journal_lines(), [])
+        self.assertEqual(self.sent_lines(), [])
 
     def test_verbose_shows_the_dialogue_with_the_login_masked(self):
         import base64
@@ -395,20 +548,122 @@ class MailTest(unittest.TestCase):
             self.assertEqual(run.returncode, 1)
             self.assertIn("the server's certificate could not be verified", run.stderr)
 
-    def test_ctrl_c_between_mails_stops_after_the_mail_under_way(self):
+    def start_mail(self, *args):
+        return subprocess.Popen([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True, start_new_session=True)
+
+    def test_ctrl_c_ends_the_run_at_once_and_the_mail_under_way_is_named(self):
         with TestServer(self.good_tls) as server:
-            process = subprocess.Popen([SONDREL_MAIL, "--smtp", server.url("smtp"), "--cacert", self.authority.cert,
-                                        "--yes", "--float", "F0123", "long_mission.txt"], cwd=self.dir,
-                                       env=self.environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                       stdin=subprocess.DEVNULL, text=True)
-            server.handler.on_accept = lambda count: count == 1 and process.send_signal(signal.SIGINT)
-            out, err = process.communicate(timeout=60)
+            process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes",
+                                      "--float", "F0123", "long_mission.txt")
+
+            def interrupt(count):
+                if count == 2:
+                    # The answer to the second mail is held until the run has ended.
+                    process.send_signal(signal.SIGINT)
+                    process.wait(timeout=60)
+            server.handler.on_accept = interrupt
+            out, err = process.communicate(timeout=120)
             self.assertEqual(process.returncode, 1, err)
-            self.assertEqual(len(server.handler.mails), 1)
+            self.assertEqual(len(server.handler.mails), 2)
         self.assertIn("sondrel-mail: stopped: interrupted\n", err)
         self.assertIn("  sent and journaled: long_mission.txt.0.sbd", err)
-        self.assertIn("  not sent: long_mission.txt.1.sbd", err)
-        self.assertEqual(len(self.journal_lines()), 1)
+        self.assertIn("  maybe arrived, journaled as such: long_mission.txt.1.sbd", err)
+        self.assertIn("  not sent: long_mission.txt.2.sbd", err)
+        self.assertIn("sent 1 of 3 mails; the journal %s holds it and the one under way as maybe arrived.\n"
+                      % self.journal, err)
+        self.assertEqual(len(self.sent_lines()), 1)
+        self.assertEqual(self.journal_lines()[-1][1:2] + self.journal_lines()[-1][6:7],
+                         ["sending", "long_mission.txt.1.sbd"])
+
+    def test_ctrl_c_while_the_server_stalls_after_ehlo_ends_the_run(self):
+        with StallingServer() as server:
+            process = self.start_mail("--smtp", "smtp://127.0.0.1:%d" % server.port, "--cacert", self.authority.cert,
+                                      "--yes", "--timeout", "3600", "--float", "F0123", "plan.txt")
+            self.assertTrue(server.stalled.wait(60))
+            process.send_signal(signal.SIGINT)
+            # Ended by the signal, not by the hour's timeout.
+            out, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 1, err)
+        self.assertIn("sondrel-mail: stopped: interrupted\n", err)
+        self.assertIn("  not sent: plan.txt.0.sbd to F0123", err)
+
+    def test_the_timeout_bounds_a_server_that_stalls_after_ehlo(self):
+        import time
+        with StallingServer() as server:
+            started = time.monotonic()
+            run = self.mail("--float", "F0123", "--smtp", "smtp://127.0.0.1:%d" % server.port, "--cacert",
+                            self.authority.cert, "--yes", "--timeout", "5", "plan.txt")
+            elapsed = time.monotonic() - started
+            self.assertTrue(server.closed.wait(60))
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("the server did not answer within 5 seconds", run.stderr)
+        self.assertEqual(server.lines[1], b"STARTTLS\r\n")
+        # The run does not wait a second time for a goodbye from a server that stopped answering.
+        self.assertNotIn(b"QUIT\r\n", server.lines)
+        self.assertLess(elapsed, 10)
+
+    def test_killed_at_any_moment_no_mail_goes_twice_and_none_is_lost(self):
+        """SIGKILL at a random moment of a 50-mail run, then reruns: every mail arrives once, or is named as maybe
+        arrived and is not sent again until the operator, having checked with the gateway, says so. The kill points
+        are random (SONDREL_KILL_RUNS runs, SONDREL_KILL_SEED); the outcome holds for every one of them."""
+        import random
+        import threading
+        runs = int(os.environ.get("SONDREL_KILL_RUNS", "4"))
+        seed = int(os.environ.get("SONDREL_KILL_SEED", str(random.randrange(1 << 30))))
+        chance = random.Random(seed)
+        self.write("fifty.txt", "MIS 1 500\n" * 650)  # 25 messages, to each of two floats
+        args = ["--float", "F0123", "--float", "F0124", "fifty.txt"]
+        names = [(modem, "fifty.txt.%d.sbd" % i) for modem in (MODEM, OTHER_MODEM) for i in range(25)]
+        label = {name: "%s to %s (%s)" % (name[1], "F0123" if name[0] == MODEM else "F0124", name[0]) for name in names}
+        tally = {"held": 0, "held, had arrived": 0, "sent again on the operator's word": 0}
+        for run_number in range(runs):
+            context = "run %d of seed %d" % (run_number, seed)
+            if os.path.exists(self.journal):
+                os.remove(self.journal)
+            with TestServer(self.good_tls) as server:
+                process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes", *args)
+                if chance.random() < 0.5:
+                    # Killed while the server holds its answer to one of the mails.
+                    at = chance.randrange(1, 51)
+
+                    def kill(count, at=at, process=process):
+                        if count == at:
+                            process.kill()
+                            process.wait(timeout=60)
+                    server.handler.on_accept = kill
+                else:
+                    # Killed at a random moment, whatever it is doing then.
+                    timer = threading.Timer(chance.uniform(0, 1.5), process.kill)
+                    timer.start()
+                process.communicate(timeout=120)
+                if server.handler.on_accept is None:
+                    timer.cancel()
+                server.handler.on_accept = None
+                rerun = self.send(server, *args)
+                self.assertIn(rerun.returncode, (0, 1), context + rerun.stderr)
+                received = [(email.message_from_bytes(raw)["Subject"],
+                             list(email.message_from_bytes(raw, policy=email.policy.default).iter_attachments())[0]
+                             .get_filename()) for raw in server.handler.mails]
+                self.assertEqual(len(received), len(set(received)), context + ": a mail went twice")
+                held = [name for name in names if "maybe arrived: check with the gateway: " + label[name] in rerun.stdout]
+                self.assertLessEqual(len(held), 1, context)
+                self.assertEqual(rerun.returncode, 1 if held else 0, context + rerun.stderr)
+                lost = [name for name in names if name not in received and name not in held]
+                self.assertEqual(lost, [], context)
+                # The operator checks with the gateway: a mail that did not arrive is sent again on their word.
+                tally["held"] += len(held)
+                tally["held, had arrived"] += len([name for name in held if name in received])
+                if held and held[0] not in received:
+                    tally["sent again on the operator's word"] += 1
+                    again = self.send(server, "--resend-unknown", *args)
+                    self.assertEqual(again.returncode, 0, context + again.stderr)
+                    self.assertEqual(len(server.handler.mails), len(names), context)
+                # A run after that sends nothing more.
+                final = self.send(server, *args)
+                self.assertEqual(len(server.handler.mails), len(names), context + final.stdout)
+        print("%d runs killed (seed %d): 0 sent twice, 0 lost; maybe arrived: %s" % (runs, seed, tally),
+              file=sys.stderr)
 
     def test_a_second_run_at_the_same_time_is_refused(self):
         os.makedirs(os.path.dirname(self.journal))
@@ -416,7 +671,8 @@ class MailTest(unittest.TestCase):
             fcntl.flock(held, fcntl.LOCK_EX)
             run = self.send(server, "--float", "F0123", "plan.txt")
             self.assertEqual(run.returncode, 1)
-            self.assertIn("another sondrel-mail run is sending", run.stderr)
+            self.assertIn("another sondrel-mail run is using the journal", run.stderr)
+            self.assertIn("(sending, or waiting at its question)", run.stderr)
             self.assertEqual(server.connections, 0)
 
     def test_a_server_that_answers_nothing_times_out(self):
@@ -427,20 +683,84 @@ class MailTest(unittest.TestCase):
         self.assertIn("the server did not answer within 1 seconds", run.stderr)
         self.assertIn("--timeout", run.stderr)
 
-    def test_a_full_disk_for_the_journal_stops_the_run(self):
+    def test_a_journal_that_cannot_grow_stops_the_run_and_the_mail_is_not_sent_twice(self):
         import resource
 
-        def limit_file_size():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (10, 10))
+        def limit_file_size(size):
+            def limit():
+                # The default action of SIGXFSZ would end the run without a word.
+                signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+            return limit
 
+        # No room for the line before the content: the mail does not go.
         with TestServer(self.good_tls) as server:
-            run = self.send(server, "--float", "F0123", "long_mission.txt", preexec_fn=limit_file_size)
-            self.assertEqual(run.returncode, 1)
+            run = self.send(server, "--float", "F0123", "long_mission.txt", preexec_fn=limit_file_size(10))
+            self.assertEqual(run.returncode, 1, run.stderr)
+            self.assertEqual(server.handler.mails, [])
+        self.assertIn("long_mission.txt.0.sbd to F0123 (%s): the journal %s could not be written (File too large"
+                      % (MODEM, self.journal), run.stderr)
+        self.assertIn("  not sent: long_mission.txt.0.sbd", run.stderr)
+        self.assertIn("Once that is put right, the same command sends only the mails not sent.", run.stderr)
+        self.assertNotIn("Run the same command again", run.stderr)
+
+        # Room for that line and not for the answer's: the mail went, and is kept as maybe arrived.
+        os.remove(self.journal)
+        with TestServer(self.good_tls) as server:
+            first = self.send(server, "--float", "F0123", "--float", "F0124", "plan.txt", preexec_fn=limit_file_size(200))
+            self.assertEqual(first.returncode, 1, first.stderr)
             self.assertEqual(len(server.handler.mails), 1)
-        self.assertIn("long_mission.txt.0.sbd to F0123 (%s) was accepted (250 2.0.0 OK queued as 1) but could not be "
-                      "written to the journal" % MODEM, run.stderr)
-        self.assertIn("  arrived, not journaled: long_mission.txt.0.sbd", run.stderr)
+            self.assertIn("plan.txt.0.sbd to F0123 (%s) was accepted (250 2.0.0 OK queued as 1) but that could not be "
+                          "written to the journal" % MODEM, first.stderr)
+            self.assertIn("  arrived, journaled as maybe arrived: plan.txt.0.sbd to F0123", first.stderr)
+            self.assertIn("  not sent: plan.txt.0.sbd to F0124", first.stderr)
+            self.assertNotIn("holds every mail", first.stderr)
+
+            second = self.send(server, "--float", "F0123", "--float", "F0124", "plan.txt")
+            self.assertEqual(second.returncode, 1, second.stderr)
+            self.assertEqual(len(server.handler.mails), 2)
+            self.assertIn("maybe arrived: check with the gateway: plan.txt.0.sbd to F0123 (%s) went out " % MODEM,
+                          second.stdout)
+            self.assertIn("sent 1 of 1: plan.txt.0.sbd to F0124", second.stdout)
+            self.assertIn("sondrel-mail: 1 mail maybe arrived and was not sent again (above): check with the gateway; "
+                          "--resend-unknown sends it again\n", second.stderr)
+
+            third = self.send(server, "--float", "F0123", "--float", "F0124", "--resend-unknown", "plan.txt")
+            self.assertEqual(third.returncode, 0, third.stderr)
+            self.assertEqual(len(server.handler.mails), 3)
+            self.assertIn("sent 1 of 1: plan.txt.0.sbd to F0123", third.stdout)
+            self.assertIn("skipped plan.txt.0.sbd to F0124 (%s): sent " % OTHER_MODEM, third.stdout)
+
+    def test_the_journal_must_be_a_regular_file(self):
+        os.makedirs(os.path.dirname(self.journal))
+        other = self.write("other.log", "not a journal\n")
+        for target in ("/dev/null", other):
+            if os.path.lexists(self.journal):
+                os.remove(self.journal)
+            os.symlink(target, self.journal)
+            with TestServer(self.good_tls) as server:
+                run = self.send(server, "--float", "F0123", "plan.txt")
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertEqual(server.connections, 0)
+            self.assertEqual(run.stderr, "sondrel-mail: the journal %s is a symbolic link, and it must be a regular "
+                                         "file of its own to keep every mail sent; remove it (or set XDG_STATE_HOME "
+                                         "to another directory); nothing was sent\n" % self.journal)
+        with open(other) as f:
+            self.assertEqual(f.read(), "not a journal\n")
+
+    def test_the_journal_keeps_where_each_mail_went(self):
+        with TestServer(self.good_tls) as server:
+            trial = self.send(server, "--float", "F0123", "--to", "trial@example.org", "plan.txt")
+            self.assertEqual(trial.returncode, 0, trial.stderr)
+            real = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(real.returncode, 0, real.stderr)
+            self.assertEqual(len(server.handler.mails), 2)
+            again = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(len(server.handler.mails), 2)
+        self.assertRegex(again.stdout, r"skipped plan.txt.0.sbd to F0123 \(%s\): sent \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ "
+                                       r"to gateway@example.org through %s \(journal\)\n"
+                         % (MODEM, server.url("smtp")))
+        self.assertIn("nothing to send: the journal holds the mail as sent; --resend sends them again", again.stdout)
 
 
 if __name__ == "__main__":

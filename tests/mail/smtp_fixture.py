@@ -6,6 +6,7 @@ import os
 import socket
 import ssl
 import subprocess
+import threading
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
@@ -14,10 +15,12 @@ USER = "ops"
 PASSWORD = "pa55-w0rd:for the test"
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def listening_socket(port=0):
+    """A socket listening on 127.0.0.1: on `port`, or on one the system picks (0), read back from the socket."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", port))
+    s.listen(16)
+    return s
 
 
 def openssl(*args, cwd):
@@ -105,15 +108,17 @@ class TestServer(Controller):
 
     starttls: offer STARTTLS with `tls_context` (and require it);
     implicit: TLS from the first byte with `tls_context`;
-    neither: plain, no STARTTLS offered. A free port unless `port` is given."""
+    neither: plain, no STARTTLS offered. The socket is bound before the
+    server starts, on `port` or on one the system picks."""
 
-    def __init__(self, tls_context=None, implicit=False, auth=True, port=None):
+    def __init__(self, tls_context=None, implicit=False, auth=True, port=0):
         self.handler = Handler()
         self.connections = 0
         self.starttls_handshakes = 0
         self.implicit = implicit
         self.tls_context = tls_context
-        self.port = port or free_port()
+        self.socket = listening_socket(port)
+        self.port = self.socket.getsockname()[1]
         kwargs = {}
         if auth:
             # With TLS from the first byte aiosmtpd does not know the
@@ -124,7 +129,10 @@ class TestServer(Controller):
             kwargs.update(tls_context=tls_context, require_starttls=True)
         super().__init__(self.handler, hostname="127.0.0.1", port=self.port,
                          ssl_context=tls_context if implicit else None, server_hostname="127.0.0.1",
-                         decode_data=False, **kwargs)
+                         decode_data=False, ready_timeout=120, **kwargs)
+
+    def _create_server(self):
+        return self.loop.create_server(self._factory_invoker, sock=self.socket, ssl=self.ssl_context)
 
     def factory(self):
         self.connections += 1
@@ -150,11 +158,43 @@ class SilentServer:
     """Accepts connections on 127.0.0.1 and never says a word."""
 
     def __enter__(self):
-        self.socket = socket.socket()
-        self.socket.bind(("127.0.0.1", 0))
-        self.socket.listen(4)
+        self.socket = listening_socket()
         self.port = self.socket.getsockname()[1]
         return self
+
+    def __exit__(self, *exc):
+        self.socket.close()
+
+
+class StallingServer:
+    """Greets, answers EHLO (offering STARTTLS and AUTH), then reads on and never answers again.
+
+    `stalled` is set once a command goes unanswered; `lines` holds every line read."""
+
+    def __enter__(self):
+        self.socket = listening_socket()
+        self.port = self.socket.getsockname()[1]
+        self.lines = []
+        self.stalled = threading.Event()
+        self.closed = threading.Event()
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+        return self
+
+    def serve(self):
+        connection, _ = self.socket.accept()
+        with connection:
+            connection.sendall(b"220 127.0.0.1 ESMTP stalling\r\n")
+            reader = connection.makefile("rb")
+            self.lines.append(reader.readline())
+            connection.sendall(b"250-127.0.0.1\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n")
+            while True:
+                line = reader.readline()
+                if not line:
+                    break
+                self.lines.append(line)
+                self.stalled.set()
+        self.closed.set()
 
     def __exit__(self, *exc):
         self.socket.close()

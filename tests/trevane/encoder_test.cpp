@@ -134,6 +134,18 @@ TEST(CmdStringsToXmsgs, FormsBatchesAtTheLimit) {
       from = end;
     }
     EXPECT_EQ(payloads(*messages), expected);
+
+    // The same messages, each with the commands of its batch.
+    auto with_commands = trevane::messages_with_commands(c.commands);
+    ASSERT_TRUE(with_commands.has_value());
+    ASSERT_EQ(with_commands->size(), messages->size());
+    from = 0;
+    for (std::size_t i = 0; i < messages->size(); ++i) {
+      const std::vector<std::string> batch(c.commands.begin() + from, c.commands.begin() + c.batch_ends[i]);
+      EXPECT_EQ((*with_commands)[i].commands, batch);
+      EXPECT_EQ((*with_commands)[i].bytes, (*messages)[i]);
+      from = c.batch_ends[i];
+    }
   }
   auto forty = trevane::cmd_strings_to_xmsgs(std::vector<std::string>(40, "MIS 1 500"));
   EXPECT_EQ((*forty)[0].size(), 266u);
@@ -156,6 +168,9 @@ TEST(CmdStringsToXmsgs, AllOrNothingWithTheEarliestError) {
     auto messages = trevane::cmd_strings_to_xmsgs(c.commands);
     ASSERT_FALSE(messages.has_value());
     EXPECT_EQ(messages.error(), c.expected);
+    auto with_commands = trevane::messages_with_commands(c.commands);
+    ASSERT_FALSE(with_commands.has_value());
+    EXPECT_EQ(with_commands.error(), c.expected);
   }
 }
 

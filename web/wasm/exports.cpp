@@ -15,6 +15,7 @@
 
 #include "json_output.hpp"
 #include "run.hpp"
+#include "run_finish.hpp"
 #include "sbd_file.hpp"
 #include "standard_streams.hpp"
 #include "whole_report.hpp"

@@ -5,11 +5,11 @@
 // diagnostics follow a keystroke in a 300-line file; how soon a keystroke
 // is painted in a 200,000-line file while the engine works; and how long a
 // 20,000-line file takes to check, against sondrel-lint on the same file.
-// Usage (from web/): node bench/speed.mjs [RUNS]
+// Usage: node bench/web_page.mjs [RUNS]   (web/node_modules installed by `npm ci`)
 import { spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
-import { hasLint, launch, lintPath, loadPage, openFile, openPage, openUserTab, toEndOfText } from "../test/harness.mjs";
-import { planText, writePlans } from "../test/plans.mjs";
+import { hasLint, launch, lintPath, loadPage, openFile, openPage, openUserTab, toEndOfText } from "../web/test/harness.mjs";
+import { planText, writePlans } from "../web/test/plans.mjs";
 
 const runs = Number(process.argv[2] ?? 10);
 const median = (values) => {

@@ -1,0 +1,153 @@
+# The layers of doc/architecture.md, checked against the build as it is
+# configured:
+#
+# - every library its table names links, of the project's own libraries,
+#   only those the table gives it (a name ending in `*` stands for every
+#   library so named, which may link each other);
+# - every other target outside tests/ and fuzz/ is part of a front end: it
+#   may link what the table names, and the parts of its own folder, but
+#   never a part of another front end's folder;
+# - no source outside tests/ reaches into another folder by a relative
+#   path (`#include "../`), around the include directories.
+#
+# A library the table does not name is taken for part of the front end in
+# whose folder it lives, so a new library below the front ends needs its
+# row before anything in another folder may link it.
+
+# The table's rows: for each library (or pattern) its allowed links.
+function(sondrel_layer_table names_var)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/doc/architecture.md rows REGEX "^\\| `[A-Za-z0-9_*-]+` +\\|")
+  set(names)
+  foreach(row IN LISTS rows)
+    string(REGEX MATCH "^\\| `([A-Za-z0-9_*-]+)` +\\|(.*)\\|$" _ "${row}")
+    set(name ${CMAKE_MATCH_1})
+    string(REGEX MATCHALL "`[A-Za-z0-9_*-]+`" links "${CMAKE_MATCH_2}")
+    list(TRANSFORM links REPLACE "`" "")
+    list(APPEND names ${name})
+    set(sondrel_layer_links_${name} ${links} PARENT_SCOPE)
+  endforeach()
+  set(${names_var} ${names} PARENT_SCOPE)
+endfunction()
+
+# The table's entry that covers `target`, or "" when none does.
+function(sondrel_layer_entry target names out_var)
+  set(entry "")
+  foreach(name IN LISTS names)
+    if(name MATCHES "\\*$")
+      string(REGEX REPLACE "\\*$" "" prefix ${name})
+      string(FIND "${target}" "${prefix}" at)
+      if(at EQUAL 0)
+        set(entry ${name})
+      endif()
+    elseif(target STREQUAL name)
+      set(entry ${name})
+    endif()
+  endforeach()
+  set(${out_var} "${entry}" PARENT_SCOPE)
+endfunction()
+
+# Every target defined in `dir` and the folders below it.
+function(sondrel_targets_below dir out_var)
+  get_directory_property(targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+  get_directory_property(subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    sondrel_targets_below(${subdir} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(sondrel_check_layers)
+  sondrel_layer_table(names)
+  if(NOT names)
+    message(FATAL_ERROR "doc/architecture.md: no table of libraries and their links found")
+  endif()
+  sondrel_targets_below(${PROJECT_SOURCE_DIR} targets)
+  set(problems)
+  foreach(target IN LISTS targets)
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    if(folder MATCHES "^(tests|fuzz)(/|$)")
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+    list(APPEND links ${interface_links})
+    sondrel_layer_entry(${target} "${names}" entry)
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(NOT TARGET ${link} OR link STREQUAL "sondrel_warnings")
+        continue()
+      endif()
+      get_target_property(imported ${link} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      sondrel_layer_entry(${link} "${names}" link_entry)
+      if(entry)
+        # A library of the table: only what its row gives it.
+        set(allowed ${sondrel_layer_links_${entry}})
+        if(entry MATCHES "\\*$" AND link_entry STREQUAL entry)
+          continue()
+        endif()
+        if(NOT link IN_LIST allowed)
+          list(APPEND problems "${target} (${folder}/) links ${link}, which its row of the table does not give it")
+        endif()
+      elseif(NOT link_entry)
+        # Part of a front end: another part only from its own folder.
+        get_target_property(link_folder ${link} SOURCE_DIR)
+        file(RELATIVE_PATH link_folder ${PROJECT_SOURCE_DIR} ${link_folder})
+        if(NOT link_folder STREQUAL folder)
+          list(APPEND problems
+               "${target} (${folder}/) links ${link} of ${link_folder}/, another front end's folder: move what both need into a library of the table")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+
+  # Includes that climb out of their folder: in every folder that holds a
+  # source of a target outside tests/.
+  set(folders)
+  foreach(target IN LISTS targets)
+    get_target_property(folder ${target} SOURCE_DIR)
+    if(folder MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+      get_filename_component(source_folder ${source} DIRECTORY)
+      list(APPEND folders ${source_folder})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    file(GLOB sources ${folder}/*.c ${folder}/*.h ${folder}/*.cpp ${folder}/*.hpp)
+    foreach(source IN LISTS sources)
+      file(STRINGS ${source} climbs REGEX "^#include \"\\.\\./")
+      if(climbs)
+        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+        list(APPEND problems "${shown} includes by a relative path out of its folder: ${climbs}")
+      endif()
+    endforeach()
+  endforeach()
+
+  if(problems)
+    list(REMOVE_DUPLICATES problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "The layers of doc/architecture.md are not kept:\n  ${text}")
+  endif()
+endfunction()

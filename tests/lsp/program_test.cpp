@@ -1,0 +1,130 @@
+// sondrel-lsp as a client starts it: framed messages on standard input,
+// answers on standard output, and its exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "run_program.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+std::string framed(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string framed(const json& message) { return framed(message.dump()); }
+
+const json kInitialize = {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}};
+const json kShutdown = {{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}};
+const json kExit = {{"jsonrpc", "2.0"}, {"method", "exit"}};
+
+// The messages of a whole output, each checked to be framed as the
+// protocol frames them.
+std::vector<json> messages_of(std::string_view out) {
+  std::vector<json> messages;
+  while (!out.empty()) {
+    const std::string_view prefix = "Content-Length: ";
+    EXPECT_TRUE(out.starts_with(prefix)) << out;
+    if (!out.starts_with(prefix)) break;
+    const std::size_t end = out.find("\r\n\r\n");
+    const std::size_t length = std::stoul(std::string(out.substr(prefix.size(), end - prefix.size())));
+    messages.push_back(json::parse(out.substr(end + 4, length)));
+    out.remove_prefix(end + 4 + length);
+  }
+  return messages;
+}
+
+struct Served {
+  int status;
+  std::vector<json> messages;
+  std::string err;
+};
+
+Served serve(const std::string& input, const RunOptions& extra = {}) {
+  TempDir dir;
+  const auto in = dir / "in";
+  std::ofstream(in, std::ios::binary) << input;
+  RunOptions options = extra;
+  options.stdin_path = in.string();
+  const ProgramRun run = run_program(SONDREL_LSP_EXE, {}, options);
+  return {run.status, messages_of(run.out), run.err};
+}
+
+TEST(LspProgramTest, ExitStatusFollowsTheLifecycle) {
+  struct Case {
+    std::string name;
+    std::string input;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"shutdown, then exit", framed(kInitialize) + framed(kShutdown) + framed(kExit), 0},
+      {"exit without shutdown", framed(kInitialize) + framed(kExit), 1},
+      {"the client vanishes after shutdown", framed(kInitialize) + framed(kShutdown), 0},
+      {"the client vanishes", framed(kInitialize), 1},
+      {"the client vanishes inside a message", framed(kInitialize) + "Content-Length: 90\r\n\r\n{\"jsonrpc\"", 1},
+      {"nothing at all", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Served served = serve(c.input);
+    EXPECT_EQ(served.status, c.status);
+    EXPECT_EQ(served.err, "");
+  }
+}
+
+TEST(LspProgramTest, BadInputIsAnsweredAndServingGoesOn) {
+  const std::string input = framed(std::string("{\"jsonrpc\": \"2.0\", \"id\": 7, \"meth")) +
+                            "Content-Type: text/plain\r\n\r\n" + "Content-Length: 2147483648\r\n\r\n{}";
+  // Given a memory limit far below the announced body, the server neither
+  // allocates it nor fails: it skips what comes, and ends at the input's end.
+  Served served = serve(framed(kInitialize) + input, {.memory_limit = 1L << 30});
+  EXPECT_EQ(served.status, 1);
+  EXPECT_EQ(served.err, "");
+  // Problems are answered and logged as they are read, which may be before
+  // earlier messages are answered.
+  std::vector<json> answers;
+  std::vector<json> logged;
+  for (json& message : served.messages) {
+    (message.contains("id") ? answers : logged).push_back(message);
+  }
+  std::ranges::sort(answers, {}, [](const json& answer) { return answer.dump(); });
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0]["error"]["code"], -32700);
+  EXPECT_EQ(answers[0]["id"], nullptr);
+  EXPECT_EQ(answers[1]["id"], 1);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0]["params"]["message"], "a message header without Content-Length");
+  EXPECT_EQ(logged[1]["params"]["message"], "a message larger than the server takes; skipped");
+}
+
+TEST(LspProgramTest, DiagnosticsOfAnOpenedDocument) {
+  const json open = {{"jsonrpc", "2.0"},
+                     {"method", "textDocument/didOpen"},
+                     {"params", {{"textDocument", {{"uri", "file:///f.txt"}, {"version", 3}, {"text", "MIZ 1\n"}}}}}};
+  Served served = serve(framed(kInitialize) + framed(open));
+  ASSERT_EQ(served.messages.size(), 2u);
+  EXPECT_EQ(served.messages[1]["method"], "textDocument/publishDiagnostics");
+  EXPECT_EQ(served.messages[1]["params"]["version"], 3);
+  EXPECT_EQ(served.messages[1]["params"]["diagnostics"][0]["code"], "unknown-command");
+}
+
+TEST(LspProgramTest, VersionAndHelp) {
+  const ProgramRun version = run_program(SONDREL_LSP_EXE, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("sondrel-lsp ")) << version.out;
+  const ProgramRun help = run_program(SONDREL_LSP_EXE, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--stdio"), std::string::npos) << help.out;
+  const ProgramRun wrong = run_program(SONDREL_LSP_EXE, {"--port", "8"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+}
+
+}  // namespace
