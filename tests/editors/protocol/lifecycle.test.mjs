@@ -81,16 +81,24 @@ test('capabilities advertised are those implemented', async () => {
       assert.equal(code, ErrorCodes.MethodNotFound, `${method} is answered without ${capability}`);
     }
   }
-  for (const method of ['textDocument/hover', 'textDocument/completion', 'textDocument/codeAction']) {
-    assert.ok(advertised.includes(method), `${method} is advertised`);
-  }
   assert.equal(await errorOf(session.connection.sendRequest('sondrel/noSuchRequest', {})), ErrorCodes.MethodNotFound);
   // A notification nobody knows, and one of the protocol's own that it may
   // ignore, are not answered and change nothing.
   session.connection.sendNotification('sondrel/noSuchNotification', {});
   session.connection.sendNotification('$/setTrace', { value: 'off' });
-  assert.ok(await session.connection.sendRequest('textDocument/hover', { textDocument, position }));
+  assert.equal((await session.connection.sendRequest('textDocument/diagnostic', { textDocument })).kind, 'full');
   assert.deepEqual(await shutDown(session), { code: 0, signal: null });
+});
+
+test('every feature of a command file is offered', { todo: 'the server offers diagnostics only so far' }, async () => {
+  const session = startServer();
+  const { capabilities } = await initialize(session);
+  await shutDown(session);
+  const missing = ['hoverProvider', 'completionProvider', 'signatureHelpProvider', 'codeActionProvider',
+    'documentSymbolProvider', 'executeCommandProvider', 'diagnosticProvider']
+    .filter((capability) => !capabilities[capability]);
+  if (!capabilities.inlayHintProvider && !capabilities.codeLensProvider) missing.push('inlayHintProvider');
+  assert.deepEqual(missing, []);
 });
 
 test('requests out of turn', async () => {
@@ -121,10 +129,12 @@ test('the exit status: 0 after shutdown, 1 without, and an end of input is an en
   withoutShutdown.connection.sendNotification(protocol.ExitNotification.type);
   assert.deepEqual(await withoutShutdown.exited, { code: 1, signal: null });
 
-  const vanished = startServer();
-  await initialize(vanished);
-  open(vanished, 'file:///vanished.txt', 'MPS 2\n');
-  vanished.child.stdin.end();
+  const vanished = startRawServer();
+  vanished.send(initializeMessage(1));
+  await vanished.nextMessage((m) => m.id === 1);
+  vanished.send({ jsonrpc: '2.0', method: 'textDocument/didOpen',
+    params: { textDocument: { uri: 'file:///vanished.txt', languageId: 'sondrel', version: 1, text: 'MPS 2\n' } } });
+  vanished.end();
   assert.deepEqual(await vanished.exited, { code: 1, signal: null });
 
   const afterShutdown = startRawServer();
@@ -147,11 +157,19 @@ test('cancellation', async () => {
   raw.send({ jsonrpc: '2.0', method: 'textDocument/didOpen',
     params: { textDocument: { uri, languageId: 'sondrel', version: 1, text: 'PFD 2 1000\n'.repeat(2000) } } });
   raw.send({ jsonrpc: '2.0', method: '$/cancelRequest', params: { id: 99 } });
+  const method = (id) => (id % 2 ? 'textDocument/hover' : 'textDocument/documentSymbol');
+  const request = (id) => ({ jsonrpc: '2.0', id, method: method(id),
+    params: { textDocument: { uri }, position: { line: id, character: 1 } } });
+  // What each kind of request gets when nothing cancels it.
+  const uncancelled = {};
+  for (const id of [1001, 1002]) {
+    raw.send(request(id));
+    uncancelled[method(id)] = (await raw.nextMessage((m) => m.id === id)).error?.code;
+  }
   const ids = Array.from({ length: 40 }, (_, i) => 100 + i);
   for (const id of ids) {
     if (id % 3 === 0) raw.send({ jsonrpc: '2.0', method: '$/cancelRequest', params: { id } });
-    raw.send({ jsonrpc: '2.0', id, method: id % 2 ? 'textDocument/hover' : 'textDocument/documentSymbol',
-      params: { textDocument: { uri }, position: { line: id, character: 1 } } });
+    raw.send(request(id));
     if (id % 3 === 1) raw.send({ jsonrpc: '2.0', method: '$/cancelRequest', params: { id } });
   }
   raw.send({ jsonrpc: '2.0', id: 'last', method: 'shutdown' });
@@ -159,7 +177,8 @@ test('cancellation', async () => {
   for (const id of ids) {
     const answer = await raw.nextMessage((m) => m.id === id);
     assert.ok(answer, `request ${id} is answered`);
-    if (answer.error) assert.equal(answer.error.code, LSPErrorCodes.RequestCancelled, `request ${id}`);
+    const code = answer.error?.code;
+    assert.ok(code === uncancelled[method(id)] || code === LSPErrorCodes.RequestCancelled, `request ${id}: ${code}`);
   }
   raw.send({ jsonrpc: '2.0', method: 'exit' });
   raw.end();

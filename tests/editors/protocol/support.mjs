@@ -2,6 +2,7 @@
 // behind the protocol client library's connection or behind raw bytes; a
 // document held as the client holds it; and sondrel-lint's diagnostics on
 // the same text, placed as an editor places them.
+import { after } from 'node:test';
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,8 +24,16 @@ export function fileUri(file) {
   return pathToFileURL(file).href;
 }
 
+// Every server started, so that one a failed test leaves running is ended
+// with the test file.
+const children = [];
+after(() => {
+  for (const child of children) if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+});
+
 // How the child ended: its exit status, or the signal that ended it.
 function exitOf(child) {
+  children.push(child);
   return new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
 }
 
