@@ -7,6 +7,8 @@ foreach(program sondrel sondrel-inspect sondrel-lint sondrel-mail)
   install(FILES ${PROJECT_SOURCE_DIR}/completion/${program}.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
+# The language server has no command line to complete.
+install(FILES ${PROJECT_SOURCE_DIR}/man/sondrel-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The command reference the build writes from the command table (lint/).
 install(FILES ${SONDREL_COMMANDS_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 
@@ -37,7 +39,9 @@ be mailed to the float. sondrel-inspect shows what such a file holds and
 whether the float will take it. sondrel-lint reports every problem of a
 command file with its line, column and reason. sondrel-mail mails a
 checked command file to the float's satellite gateway, one mail per
-message, in order and never twice.]])
+message, in order and never twice. sondrel-lsp is a language server that
+shows the linter's problems, hover, completion and quick fixes in an
+editor while a command file is edited.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -46,9 +50,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SONDREL_AUTHORS} <sondrel@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is worked out from the libraries the programs link by
-# dpkg-shlibdeps: the C library alone, since the release build carries the
-# C++ runtime and fmt inside.
+# dpkg-shlibdeps: the C library and libcurl, since the release build carries
+# the C++ runtime and fmt inside.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# sondrel-mail verifies the server's certificate against the system's
+# authorities, which a system installed without recommended packages lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ca-certificates)
 # Debian keeps manual pages and the changelog gzipped, and wants no
 # compiler identification in the programs.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_staging_tree.cmake)

@@ -7,7 +7,7 @@
 namespace sondrel::lsp {
 namespace {
 
-constexpr ProgramIdentity kIdentity{"sondrel-lsp", kVersion, kAuthors};
+constexpr ProgramIdentity kIdentity{"Sondrel-lsp", kVersion, kAuthors};
 
 constexpr std::string_view kAbout =
     "A language server for float command files.\n"

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "features.hpp"
+#include "sbd_writer.hpp"
 #include "version.hpp"
 
 namespace sondrel::lsp {
@@ -86,7 +88,14 @@ const std::string* document_uri(const json& params) {
 }
 
 // The requests served after initialize.
-const std::set<std::string, std::less<>> kRequests = {"shutdown", "textDocument/diagnostic"};
+const std::set<std::string, std::less<>> kRequests = {
+    "shutdown",           "textDocument/diagnostic",    "textDocument/hover",
+    "textDocument/completion", "textDocument/signatureHelp", "textDocument/codeAction",
+    "textDocument/inlayHint",  "textDocument/codeLens",      "textDocument/documentSymbol",
+    "workspace/executeCommand"};
+
+// The command that writes a document's SBD files.
+constexpr std::string_view kWriteCommand = "sondrel.writeSbdFiles";
 
 bool has_member(const json& object, std::string_view key) {
   return object.is_object() && object.find(key) != object.end();
@@ -187,6 +196,27 @@ void Server::request(const json& id, const std::string& method, const json& para
     reply(id, nullptr);
   } else if (method == "textDocument/diagnostic") {
     reply(id, pull_diagnostics(params));
+  } else if (method == "textDocument/hover") {
+    reply(id, hover(params));
+  } else if (method == "textDocument/completion") {
+    reply(id, completion(params));
+  } else if (method == "textDocument/signatureHelp") {
+    reply(id, signature_help(params));
+  } else if (method == "textDocument/codeAction") {
+    reply(id, code_actions(params));
+  } else if (method == "textDocument/inlayHint") {
+    reply(id, inlay_hints(params));
+  } else if (method == "textDocument/codeLens" && code_lenses_) {
+    reply(id, code_lenses(params));
+  } else if (method == "textDocument/documentSymbol") {
+    reply(id, document_symbols(params));
+  } else if (method == "workspace/executeCommand") {
+    json result = execute_command(params);
+    if (result.contains("error")) {
+      reply_error(id, ErrorCode::invalid_params, result["error"].get<std::string>());
+    } else {
+      reply(id, std::move(result));
+    }
   } else {
     reply_error(id, ErrorCode::method_not_found, "no such method: " + method);
   }
@@ -218,14 +248,24 @@ json Server::initialize(const json& params) {
   static const json kNone = json::object();
   const json& client = capabilities ? *capabilities : kNone;
   encoding_ = negotiate_encoding(client);
-  if (const json* text_document = object_member(client, "textDocument")) {
-    push_diagnostics_ = object_member(*text_document, "diagnostic") == nullptr;
-  }
+  const json* text_document = object_member(client, "textDocument");
+  push_diagnostics_ = !text_document || object_member(*text_document, "diagnostic") == nullptr;
+  // Where messages begin is shown as inlay hints, or as code lenses to a
+  // client that has no inlay hints.
+  code_lenses_ = !text_document || object_member(*text_document, "inlayHint") == nullptr;
   json server_capabilities = {
       {"positionEncoding", encoding_name(encoding_)},
       {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
       {"diagnosticProvider", {{"identifier", kSource}, {"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
+      {"hoverProvider", true},
+      {"completionProvider", {{"resolveProvider", false}}},
+      {"signatureHelpProvider", {{"triggerCharacters", {" "}}, {"retriggerCharacters", {" "}}}},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+      {"inlayHintProvider", true},
+      {"documentSymbolProvider", true},
+      {"executeCommandProvider", {{"commands", {kWriteCommand}}}},
   };
+  if (code_lenses_) server_capabilities["codeLensProvider"] = {{"resolveProvider", false}};
   return {{"capabilities", std::move(server_capabilities)},
           {"serverInfo", {{"name", "sondrel-lsp"}, {"version", kVersion}}}};
 }
@@ -329,18 +369,19 @@ std::optional<Position> Server::position_from(const json& value) const {
   return Position{*line, *character};
 }
 
+json Server::diagnostic_json(const OpenDocument& open, const language_service::Diagnostic& d) const {
+  json item = {{"range", range_json(open.document, d.bytes)},
+               {"severity", d.severity == lint::Severity::error ? 1 : 2},
+               {"code", lint::code_name(d.code)},
+               {"source", kSource},
+               {"message", d.message}};
+  if (d.code == lint::Code::deprecated_command) item["tags"] = {2};
+  return item;
+}
+
 json Server::diagnostics_json(OpenDocument& open) {
-  const language_service::Analysis& analysis = analysis_of(open);
   json items = json::array();
-  for (const language_service::Diagnostic& d : analysis.diagnostics) {
-    json item = {{"range", range_json(open.document, d.bytes)},
-                 {"severity", d.severity == lint::Severity::error ? 1 : 2},
-                 {"code", lint::code_name(d.code)},
-                 {"source", kSource},
-                 {"message", d.message}};
-    if (d.code == lint::Code::deprecated_command) item["tags"] = {2};
-    items.push_back(std::move(item));
-  }
+  for (const language_service::Diagnostic& d : analysis_of(open).diagnostics) items.push_back(diagnostic_json(open, d));
   return items;
 }
 
@@ -367,6 +408,165 @@ json Server::pull_diagnostics(const json& params) {
     return {{"kind", "unchanged"}, {"resultId", result_id}};
   }
   return {{"kind", "full"}, {"resultId", result_id}, {"items", diagnostics_json(*open)}};
+}
+
+std::optional<std::pair<Server::OpenDocument*, std::size_t>> Server::place(const json& params) {
+  OpenDocument* open = find(params);
+  const json* position = object_member(params, "position");
+  const auto at = position ? position_from(*position) : std::nullopt;
+  if (!open || !at) return std::nullopt;
+  return std::pair{open, open->document.offset_of(*at, encoding_)};
+}
+
+json Server::hover(const json& params) {
+  const auto at = place(params);
+  if (!at) return nullptr;
+  auto [open, offset] = *at;
+  const auto found = language_service::hover(open->document, analysis_of(*open), offset);
+  if (!found) return nullptr;
+  return {{"contents", {{"kind", "markdown"}, {"value", found->markdown}}},
+          {"range", range_json(open->document, found->range)}};
+}
+
+json Server::completion(const json& params) {
+  const auto at = place(params);
+  json items = json::array();
+  if (!at) return items;
+  auto [open, offset] = *at;
+  for (const language_service::CompletionItem& item : language_service::completion(open->document, offset)) {
+    json entry = {{"label", item.label},
+                  {"kind", 14},  // a keyword
+                  {"detail", item.detail},
+                  {"sortText", item.sort_text},
+                  {"filterText", item.label},
+                  {"textEdit", {{"range", range_json(open->document, item.replaced)}, {"newText", item.label}}}};
+    if (item.deprecated) {
+      entry["tags"] = {1};
+      entry["deprecated"] = true;  // for clients before completion tags
+    }
+    items.push_back(std::move(entry));
+  }
+  return {{"isIncomplete", false}, {"items", std::move(items)}};
+}
+
+json Server::signature_help(const json& params) {
+  const auto at = place(params);
+  if (!at) return nullptr;
+  auto [open, offset] = *at;
+  const auto help = language_service::signature_help(open->document, offset);
+  if (!help) return nullptr;
+  json parameters = json::array();
+  for (std::size_t i = 0; i < help->parameters.size(); ++i) {
+    // Offsets into the label, which is ASCII: the same in every encoding.
+    parameters.push_back({{"label", {help->parameters[i].first, help->parameters[i].second}},
+                          {"documentation", help->parameter_documentation[i]}});
+  }
+  return {{"signatures", {{{"label", help->label}, {"documentation", help->documentation}, {"parameters", parameters}}}},
+          {"activeSignature", 0},
+          {"activeParameter", help->active_parameter}};
+}
+
+json Server::code_actions(const json& params) {
+  OpenDocument* open = find(params);
+  const json* range = object_member(params, "range");
+  json actions = json::array();
+  if (!open || !range) return actions;
+  const auto start = position_from(range->value("start", json()));
+  const auto end = position_from(range->value("end", json()));
+  if (!start || !end) return actions;
+  const std::string& uri = *document_uri(params);
+  const language_service::Analysis& analysis = analysis_of(*open);
+  for (const language_service::CodeAction& action : language_service::code_actions(
+           open->document, analysis, open->document.byte_range({*start, *end}, encoding_))) {
+    json edits = json::array();
+    for (const language_service::TextEdit& edit : action.edits) {
+      edits.push_back({{"range", range_json(open->document, edit.range)}, {"newText", edit.text}});
+    }
+    actions.push_back({{"title", action.title},
+                       {"kind", "quickfix"},
+                       {"diagnostics", json::array({diagnostic_json(*open, analysis.diagnostics[action.diagnostic])})},
+                       {"isPreferred", action.preferred},
+                       {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
+  }
+  return actions;
+}
+
+json Server::inlay_hints(const json& params) {
+  OpenDocument* open = find(params);
+  json hints = json::array();
+  if (!open) return hints;
+  // Only the hints within the range asked for, when one is given.
+  language_service::ByteRange wanted{0, open->document.text().size()};
+  if (const json* range = object_member(params, "range")) {
+    const auto start = position_from(range->value("start", json()));
+    const auto end = position_from(range->value("end", json()));
+    if (start && end) wanted = open->document.byte_range({*start, *end}, encoding_);
+  }
+  for (const auto& mark : language_service::message_marks(open->document, analysis_of(*open))) {
+    if (mark.first_line_end < wanted.begin || mark.first_line_end > wanted.end) continue;
+    hints.push_back({{"position", position_json(open->document.position_of(mark.first_line_end, encoding_))},
+                     {"label", language_service::message_label(mark)},
+                     {"paddingLeft", true}});
+  }
+  return hints;
+}
+
+json Server::code_lenses(const json& params) {
+  OpenDocument* open = find(params);
+  json lenses = json::array();
+  if (!open) return lenses;
+  for (const auto& mark : language_service::message_marks(open->document, analysis_of(*open))) {
+    // A lens without a command to run, there to be read.
+    lenses.push_back({{"range", range_json(open->document, {mark.first_line_start, mark.first_line_end})},
+                      {"command", {{"title", language_service::message_label(mark)}, {"command", ""}}}});
+  }
+  return lenses;
+}
+
+json Server::document_symbols(const json& params) {
+  OpenDocument* open = find(params);
+  json symbols = json::array();
+  if (!open) return symbols;
+  constexpr int kNamespace = 3;
+  constexpr int kPackage = 4;
+  for (const auto& section : language_service::sections(open->document)) {
+    symbols.push_back({{"name", section.name.empty() ? std::string("(section)") : section.name},
+                       {"kind", kNamespace},
+                       {"range", range_json(open->document, section.whole)},
+                       {"selectionRange", range_json(open->document, section.heading)}});
+  }
+  for (const auto& mark : language_service::message_marks(open->document, analysis_of(*open))) {
+    symbols.push_back({{"name", "SBD " + language_service::message_label(mark)},
+                       {"kind", kPackage},
+                       {"range", range_json(open->document, {mark.first_line_start, mark.last_line_end})},
+                       {"selectionRange", range_json(open->document, {mark.first_line_start, mark.first_line_end})}});
+  }
+  return symbols;
+}
+
+json Server::execute_command(const json& params) {
+  const json* command = string_member(params, "command");
+  if (!command || *command != kWriteCommand) return {{"error", "no such command"}};
+  const json* arguments = member(params, "arguments", [](const json& v) { return v.is_array(); });
+  if (!arguments || arguments->empty() || !(*arguments)[0].is_string()) {
+    return {{"error", std::string(kWriteCommand) + " takes the URI of an open document"}};
+  }
+  const std::string& uri = (*arguments)[0].get_ref<const std::string&>();
+  const auto found = documents_.find(uri);
+  if (found == documents_.end()) return {{"error", "the document is not open: " + uri}};
+  const std::optional<std::string> path = path_of_file_uri(uri);
+  if (!path) return {{"error", "the document is not a file: " + uri}};
+  OpenDocument& open = found->second;
+  const auto& plan = analysis_of(open).plan;
+  const WriteOutcome outcome = write_sbd_files_(*path, open.document.text(), plan ? plan->size() : 0);
+  send_({{"jsonrpc", "2.0"},
+         {"method", "window/showMessage"},
+         {"params",
+          {{"type", outcome.written ? 3 : 1},
+           {"message", outcome.written ? "sondrel wrote " + std::to_string(outcome.files.size()) + " SBD file" +
+                                             (outcome.files.size() == 1 ? "" : "s")
+                                       : "sondrel wrote no SBD file: " + outcome.report}}}});
+  return {{"written", outcome.written}, {"files", outcome.files}, {"report", outcome.report}};
 }
 
 }  // namespace sondrel::lsp

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,7 +38,7 @@ enum class ErrorCode : int {
 // would, and says what it did: the program's seam for the file system.
 struct WriteOutcome {
   bool written = false;
-  std::vector<std::string> files;  // the files written, in order
+  std::vector<std::string> files;  // the paths of the files written, in order
   std::string report;              // what sondrel printed, on both streams
 };
 using WriteSbdFiles =
@@ -87,10 +89,21 @@ class Server {
   void did_change(const json& params);
   void did_close(const json& params);
   json pull_diagnostics(const json& params);
+  json hover(const json& params);
+  json completion(const json& params);
+  json signature_help(const json& params);
+  json code_actions(const json& params);
+  json inlay_hints(const json& params);
+  json code_lenses(const json& params);
+  json document_symbols(const json& params);
+  json execute_command(const json& params);
 
   OpenDocument* find(const json& params);
   const language_service::Analysis& analysis_of(OpenDocument& open);
   json diagnostics_json(OpenDocument& open);
+  json diagnostic_json(const OpenDocument& open, const language_service::Diagnostic& diagnostic) const;
+  // The document a request names and the byte offset of its position.
+  std::optional<std::pair<OpenDocument*, std::size_t>> place(const json& params);
   void publish(const std::string& uri, OpenDocument& open);
 
   json range_json(const language_service::Document& document, language_service::ByteRange range) const;
@@ -103,6 +116,7 @@ class Server {
   bool shutdown_ = false;
   bool exit_requested_ = false;
   bool push_diagnostics_ = true;  // false for a client that pulls them
+  bool code_lenses_ = false;      // message marks as code lenses, for a client without inlay hints
   language_service::PositionEncoding encoding_ = language_service::PositionEncoding::utf16;
   std::map<std::string, OpenDocument, std::less<>> documents_;
   std::uint64_t revisions_ = 0;

@@ -1,11 +1,5 @@
 #include "floats_file.hpp"
 
-// The library is used from its headers, without exceptions: a parse
-// failure is a value here, like every other error of the program.
-#define TOML_HEADER_ONLY 1
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -15,6 +9,7 @@
 #include "byte_escape.hpp"
 #include "header_fields.hpp"
 #include "modem_id.hpp"
+#include "toml_document.hpp"
 
 namespace sondrel::mail {
 namespace {
@@ -25,36 +20,33 @@ class Reader {
  public:
   explicit Reader(std::string_view path) : path_(path) {}
 
-  void mistake(const toml::source_region& where, std::string_view text) {
-    mistakes_.push_back(
-        {where.begin.line, where.begin.column,
-         fmt::format("{}:{}:{}: {}", control_escaped(path_), where.begin.line, where.begin.column, text)});
+  void mistake(const TomlPosition& where, std::string_view text) {
+    mistakes_.push_back({where.line, where.column,
+                         fmt::format("{}:{}:{}: {}", control_escaped(path_), where.line, where.column, text)});
   }
 
   // The string at `node`, or nothing after a mistake about `key`.
-  std::optional<std::string> string_of(const toml::node& node, const std::string& key) {
-    if (const auto* value = node.as_string()) return value->get();
-    mistake(node.source(), "'" + key + "' must be a string in double quotes");
+  std::optional<std::string> string_of(const TomlValue& node, const std::string& key) {
+    if (node.is_string()) return node.string;
+    mistake(node.where, "'" + key + "' must be a string in double quotes");
     return std::nullopt;
   }
 
-  void read_gateway(const toml::node& node) {
-    const toml::table* table = node.as_table();
-    if (!table) {
-      mistake(node.source(), "'gateway' must be a table: [gateway]");
+  void read_gateway(const TomlValue& node) {
+    if (!node.is_table()) {
+      mistake(node.where, "'gateway' must be a table: [gateway]");
       return;
     }
-    for (const auto& [key, value] : *table) {
-      const std::string name(key.str());
+    for (const auto& [name, key_where, value] : node.members) {
       const std::string full = "gateway." + control_escaped(name);
       if (name == "password" || name == "pass") {
-        mistake(key.source(), "'" + full +
-                                  "': no password in the floats file; put it in ~/.netrc or give "
-                                  "'password-command'");
+        mistake(key_where, "'" + full +
+                               "': no password in the floats file; put it in ~/.netrc or give "
+                               "'password-command'");
         continue;
       }
       if (std::ranges::find(kGatewayKeys, name) == kGatewayKeys.end()) {
-        mistake(key.source(), "unknown key '" + full + "'; [gateway] knows to, from, smtp, user and password-command");
+        mistake(key_where, "unknown key '" + full + "'; [gateway] knows to, from, smtp, user and password-command");
         continue;
       }
       auto text = string_of(value, full);
@@ -68,7 +60,7 @@ class Reader {
         fault = mail_format::header_value_fault(*text);
       }
       if (fault) {
-        mistake(value.source(), "'" + full + "': " + *fault);
+        mistake(value.where, "'" + full + "': " + *fault);
         continue;
       }
       if (name == "to") file_.gateway.to = std::move(*text);
@@ -79,24 +71,24 @@ class Reader {
     }
   }
 
-  void read_float(const std::string& name, const toml::key& key, const toml::node& node) {
+  void read_float(const TomlMember& member) {
+    const std::string& name = member.key;
+    const TomlValue& node = member.value;
     const std::string full = "floats." + control_escaped(name);
     if (auto fault = float_name_fault(name)) {
-      mistake(key.source(), "the float name '" + control_escaped(name) + "' " + *fault);
+      mistake(member.key_where, "the float name '" + control_escaped(name) + "' " + *fault);
       return;
     }
-    const toml::table* table = node.as_table();
-    if (!table) {
-      mistake(node.source(), "'" + full + "' must be a table: [" + full + "] with modem = \"...\"");
+    if (!node.is_table()) {
+      mistake(node.where, "'" + full + "' must be a table: [" + full + "] with modem = \"...\"");
       return;
     }
     FloatEntry entry{name, {}, {}};
     bool sound = true;
-    for (const auto& [field, value] : *table) {
-      const std::string field_name(field.str());
+    for (const auto& [field_name, field_where, value] : node.members) {
       const std::string field_full = full + "." + control_escaped(field_name);
       if (field_name != "modem" && field_name != "note") {
-        mistake(field.source(), "unknown key '" + field_full + "'; a float knows modem and note");
+        mistake(field_where, "unknown key '" + field_full + "'; a float knows modem and note");
         sound = false;
         continue;
       }
@@ -108,45 +100,43 @@ class Reader {
       if (field_name == "note") {
         entry.note = std::move(*text);
       } else if (auto fault = mail_format::modem_id_fault(*text)) {
-        mistake(value.source(), "'" + field_full + "' is not a modem ID: " + *fault);
+        mistake(value.where, "'" + field_full + "' is not a modem ID: " + *fault);
         sound = false;
       } else {
         entry.modem = std::move(*text);
       }
     }
     if (sound && entry.modem.empty()) {
-      mistake(node.source(), "'" + full + "' has no modem = \"...\" (the float's 15-digit modem ID)");
+      mistake(node.where, "'" + full + "' has no modem = \"...\" (the float's 15-digit modem ID)");
       sound = false;
     }
     if (sound) file_.floats.push_back(std::move(entry));
   }
 
-  void read_floats(const toml::node& node) {
-    const toml::table* table = node.as_table();
-    if (!table) {
-      mistake(node.source(), "'floats' must hold one table per float: [floats.NAME]");
+  void read_floats(const TomlValue& node) {
+    if (!node.is_table()) {
+      mistake(node.where, "'floats' must hold one table per float: [floats.NAME]");
       return;
     }
-    for (const auto& [key, value] : *table) read_float(std::string(key.str()), key, value);
+    for (const TomlMember& member : node.members) read_float(member);
   }
 
-  void read(const toml::table& root) {
-    for (const auto& [key, value] : root) {
-      const std::string name(key.str());
+  void read(const TomlValue& root) {
+    for (const auto& [name, key_where, value] : root.members) {
       if (name == "gateway") {
         read_gateway(value);
       } else if (name == "floats") {
         read_floats(value);
       } else {
-        mistake(key.source(), "unknown key '" + control_escaped(name) +
-                                  "'; the floats file holds [gateway] and "
-                                  "[floats.NAME]");
+        mistake(key_where, "unknown key '" + control_escaped(name) +
+                               "'; the floats file holds [gateway] and "
+                               "[floats.NAME]");
       }
     }
   }
 
-  // The mistakes in the file's order (a table's keys are walked in
-  // their sorted order).
+  // The mistakes in the file's order (a float's missing modem is found
+  // after its keys, but named at its table's header).
   std::expected<FloatsFile, std::vector<std::string>> result() {
     if (mistakes_.empty()) return std::move(file_);
     std::ranges::stable_sort(mistakes_, [](const Mistake& a, const Mistake& b) {
@@ -168,8 +158,8 @@ class Reader {
   }
 
   struct Mistake {
-    toml::source_index line;
-    toml::source_index column;
+    std::size_t line;
+    std::size_t column;
     std::string text;
   };
 
@@ -187,13 +177,12 @@ const FloatEntry* FloatsFile::find(std::string_view name) const {
 
 std::expected<FloatsFile, std::vector<std::string>> parse_floats_file(std::string_view text, std::string_view path) {
   Reader reader(path);
-  toml::parse_result parsed = toml::parse(text, path);
+  const auto parsed = parse_toml(text);
   if (!parsed) {
-    const toml::parse_error& error = parsed.error();
-    reader.mistake(error.source(), "not valid TOML: " + control_escaped(error.description()));
+    reader.mistake(parsed.error().where, "not valid TOML: " + control_escaped(parsed.error().description));
     return reader.result();
   }
-  reader.read(parsed.table());
+  reader.read(*parsed);
   return reader.result();
 }
 

@@ -15,9 +15,9 @@ constexpr std::string_view kAbout =
     "passes), then composes one mail per message: to the gateway, the float's modem ID as the subject,\n"
     "the message attached as sondrel names its file. Without a server it writes the mails as .eml files\n"
     "and sends nothing. Sent mails are recorded in a journal, so a run stopped part way can be run again\n"
-    "and sends only what did not go.\n"
-    "Exit status: 0 when every mail was sent (or written), 1 on a problem in the command file or a mail\n"
-    "not sent, 2 on a usage or configuration error.";
+    "and sends only what did not go. A file that holds no command is refused: it would mail nothing.\n"
+    "Exit status: 0 when every mail was sent (or written), 1 on a problem in the command file (one\n"
+    "that holds no command included) or a mail not sent, 2 on a usage or configuration error.";
 
 }  // namespace
 
@@ -44,7 +44,7 @@ std::expected<MailOptions, int> parse_mail_command_line(int argc, const char* co
   CLI::Option* cacert_option = app.add_option("--cacert", cacert, "FILE: trust the authority of this certificate");
   CLI::Option* eml_option = app.add_option("--eml", eml, "DIR: write the mails as .eml files into DIR");
   CLI::Option* timeout =
-      app.add_option("--timeout", options.timeout_seconds, "SECONDS: wait this long for the server (default 30)")
+      app.add_option("--timeout", options.timeout_seconds, "SECONDS: the longest wait on the server or password-command, 1-3600 (default 30)")
           ->check(CLI::Range(1L, 3600L));
   CLI::Option* plain = app.add_flag("--plain", options.plain, "send without TLS: only to a server on this machine");
   CLI::Option* yes = app.add_flag("-y,--yes", options.yes, "send without asking");

@@ -29,7 +29,7 @@ const engineModule = {
 };
 const worker = await esbuild.build({
   ...common,
-  entryPoints: [join(here, "src", "engine-worker.js")],
+  entryPoints: [join(here, "src", "engine", "worker.js")],
   format: "iife",
   write: false,
 });
@@ -42,7 +42,7 @@ const workerText = {
 };
 await esbuild.build({
   ...common,
-  entryPoints: [join(here, "src", "engine-start.js")],
+  entryPoints: [join(here, "src", "engine", "start.js")],
   format: "iife",
   outfile: join(outDir, "sondrel-engine.js"),
   loader: { ".wasm": "binary" },

@@ -118,7 +118,7 @@ TEST(LspProgramTest, DiagnosticsOfAnOpenedDocument) {
 TEST(LspProgramTest, VersionAndHelp) {
   const ProgramRun version = run_program(SONDREL_LSP_EXE, {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(version.out.starts_with("sondrel-lsp ")) << version.out;
+  EXPECT_TRUE(version.out.starts_with("Sondrel-lsp ")) << version.out;
   const ProgramRun help = run_program(SONDREL_LSP_EXE, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--stdio"), std::string::npos) << help.out;

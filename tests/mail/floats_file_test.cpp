@@ -86,6 +86,35 @@ TEST(FloatsFile, ReportsTomlThatDoesNotParse) {
   ASSERT_EQ(file.error().size(), 1u);
   EXPECT_TRUE(file.error()[0].starts_with("dir/floats.toml:2:")) << file.error()[0];
   EXPECT_NE(file.error()[0].find(": not valid TOML: "), std::string::npos) << file.error()[0];
+
+  // Characters outside ASCII where only ASCII may stand, and control
+  // characters, are named with their place; the reason shows them escaped.
+  EXPECT_EQ(
+      parse_floats_file("[floats.H\xC3\xA9l\xC3\xA8ne]\nmodem = \"490154203237518\"\n", "f.toml").error(),
+      std::vector<std::string>{"f.toml:1:10: not valid TOML: ']' expected after the table's name, found '\xC3\xA9'"});
+  EXPECT_EQ(parse_floats_file("[\x1B]", "f.toml").error(),
+            std::vector<std::string>{"f.toml:1:2: not valid TOML: a key expected (letters, digits, '_' and '-', or a "
+                                     "string in quotes), found the control character 0x1B"});
+}
+
+// Any TOML that means the same is read the same: dotted keys, inline
+// tables, literal strings, and text outside ASCII in a note, also where a
+// line of a multi-line string starts with it.
+TEST(FloatsFile, ReadsEveryWayOfWritingTheSameFile) {
+  const auto file = parse_floats_file(
+      "gateway = { to = 'gateway@example.org', from = \"ops@example.org\" }\n"
+      "floats.F0123.modem = \"490154203237518\"\n"
+      "floats.F0123.note = \"\"\"\\\n  \xC3\xA9t\xC3\xA9, Atlantique\"\"\"\n"
+      "[floats.\"F0124\"]\n"
+      "modem = '300234010000000'\n",
+      "floats.toml");
+  ASSERT_TRUE(file) << file.error().front();
+  EXPECT_EQ(file->gateway.to, "gateway@example.org");
+  EXPECT_EQ(file->gateway.from, "ops@example.org");
+  ASSERT_EQ(file->floats.size(), 2u);
+  EXPECT_EQ(file->floats[0].name, "F0123");
+  EXPECT_EQ(file->floats[0].note, "\xC3\xA9t\xC3\xA9, Atlantique");
+  EXPECT_EQ(file->floats[1].modem, "300234010000000");
 }
 
 }  // namespace

@@ -163,6 +163,18 @@ class MailTest(unittest.TestCase):
                         run.stdout)
         self.assertEqual(self.journal_lines(), [])
 
+    def test_an_eml_file_left_by_a_longer_run_is_written_over_whole(self):
+        os.makedirs(os.path.join(self.dir, "out"))
+        name = os.path.join(self.dir, "out", "plan.txt.0.%s.eml" % MODEM)
+        with open(name, "wb") as f:
+            f.write(b"x" * 100000)
+        run = self.mail("--float", "F0123", "--eml", "out", "plan.txt")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(name, "rb") as f:
+            raw = f.read()
+        self.assertNotIn(b"xxx", raw)
+        self.assert_mails([raw], [MODEM], self.sbd_files(self.plan), "plan.txt")
+
     def test_a_rejected_command_is_shown_as_sondrel_lint_shows_it_and_nothing_is_written(self):
         bad = self.write("bad.txt", "MPS 2\nMPS 7\n")
         run = self.mail("--modem", MODEM, "--eml", "out", "bad.txt")
@@ -175,6 +187,15 @@ class MailTest(unittest.TestCase):
                                      "Correct them and run again.\n")
         self.assertFalse(os.path.exists(os.path.join(self.dir, "out")))
         self.assertEqual(subprocess.run([SONDREL, bad], capture_output=True).returncode, 1)
+
+    def test_a_file_without_a_command_is_refused_where_sondrel_accepts_it(self):
+        # A run that would mail nothing was given the wrong file.
+        self.write("empty.txt", "// the next cycle's plan goes here\n\n")
+        run = self.mail("--modem", MODEM, "--eml", "out", "empty.txt")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("sondrel-mail: the command file empty.txt holds no command; nothing was sent.", run.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "out")))
+        self.assertEqual(subprocess.run([SONDREL, "empty.txt"], cwd=self.dir, capture_output=True).returncode, 0)
 
     def test_unchecked_converts_as_sondrel_n_does(self):
         # The checked road refuses MPS 7; -n sends it as it is.
@@ -236,6 +257,7 @@ class MailTest(unittest.TestCase):
              "--plain sends without TLS, which is only allowed to a server on this machine"),
             (["--modem", MODEM, "--smtp", "http://mail.example.org"], "it must begin with smtps:// (TLS) or smtp://"),
             (["--float", "F0123", "--config", "missing.toml"], "cannot read the floats file missing.toml: No such file"),
+            (["--float", "F0123", "--smtp", "smtps://127.0.0.1", "--user", "ops\x1b[2J"], "--user cannot be used: "),
         ]
         for args, text in cases:
             run = self.mail(*args, "--eml", "out", "plan.txt")
@@ -490,6 +512,34 @@ class MailTest(unittest.TestCase):
         self.assertIn("  maybe arrived, journaled as such: long_mission.txt.1.sbd", run.stderr)
         self.assertIn("  not sent: long_mission.txt.2.sbd", run.stderr)
         self.assertEqual(len(self.sent_lines()), 1)
+
+    def test_a_temporary_refusal_is_not_called_a_connection_failure(self):
+        with TestServer(self.good_tls) as server:
+            server.handler.rcpt_reply = "451 4.3.0 try again later"
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(server.handler.mails, [])
+        self.assertIn("plan.txt.0.sbd to F0123 (%s): the server refused the mail for now: 451 4.3.0 try again later; "
+                      "the refusal is temporary: run the same command again later\n" % MODEM, run.stderr)
+        self.assertIn("Run the same command again later to send only the mails not sent.\n", run.stderr)
+        self.assertNotIn("network", run.stderr)
+
+    def test_a_failed_tls_handshake_after_starttls_is_named(self):
+        with StallingServer(broken_tls=True) as server:
+            run = self.mail("--float", "F0123", "--smtp", "smtp://127.0.0.1:%d" % server.port, "--cacert",
+                            self.authority.cert, "--yes", "plan.txt")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("the TLS handshake with the server failed", run.stderr)
+        self.assertNotIn("could not connect", run.stderr)
+
+    def test_an_unreadable_cacert_is_refused_even_with_nothing_left_to_send(self):
+        with TestServer(self.good_tls) as server:
+            self.assertEqual(self.send(server, "--float", "F0123", "plan.txt").returncode, 0)
+            run = self.mail("--float", "F0123", "--smtp", server.url("smtp"), "--cacert", "missing.pem", "--yes",
+                            "plan.txt")
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr, "sondrel-mail: cannot read the --cacert file missing.pem: No such file or "
+                                     "directory; nothing was sent. Give --cacert a readable PEM file.\n")
 
     def test_a_server_without_starttls_is_refused(self):
         with TestServer(None, auth=False) as server:

@@ -65,6 +65,13 @@ class Handler:
         self.drop = set()        # attempt numbers after whose data the connection is dropped
         self.on_accept = None    # called with the number of accepted mails, before the answer
         self.logins = []
+        self.rcpt_reply = None   # the answer to every RCPT TO instead of accepting it
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.rcpt_reply:
+            return self.rcpt_reply
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.attempts += 1
@@ -169,7 +176,11 @@ class SilentServer:
 class StallingServer:
     """Greets, answers EHLO (offering STARTTLS and AUTH), then reads on and never answers again.
 
-    `stalled` is set once a command goes unanswered; `lines` holds every line read."""
+    `stalled` is set once a command goes unanswered; `lines` holds every line read. With `broken_tls`, it
+    answers STARTTLS and then sends what is not a TLS handshake."""
+
+    def __init__(self, broken_tls=False):
+        self.broken_tls = broken_tls
 
     def __enter__(self):
         self.socket = listening_socket()
@@ -188,6 +199,11 @@ class StallingServer:
             reader = connection.makefile("rb")
             self.lines.append(reader.readline())
             connection.sendall(b"250-127.0.0.1\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n")
+            if self.broken_tls:
+                self.lines.append(reader.readline())
+                connection.sendall(b"220 2.0.0 Ready to start TLS\r\n")
+                connection.recv(4096)  # the client's hello
+                connection.sendall(b"this is not a TLS handshake\r\n" * 8)
             while True:
                 line = reader.readline()
                 if not line:

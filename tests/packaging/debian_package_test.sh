@@ -25,6 +25,7 @@ expected=$(LC_ALL=C sort <<EOF
 ./usr/bin/sondrel
 ./usr/bin/sondrel-inspect
 ./usr/bin/sondrel-lint
+./usr/bin/sondrel-lsp
 ./usr/bin/sondrel-mail
 ./usr/share/bash-completion/completions/sondrel
 ./usr/share/bash-completion/completions/sondrel-inspect
@@ -36,6 +37,7 @@ expected=$(LC_ALL=C sort <<EOF
 ./usr/share/lintian/overrides/sondrel
 ./usr/share/man/man1/sondrel-inspect.1.gz
 ./usr/share/man/man1/sondrel-lint.1.gz
+./usr/share/man/man1/sondrel-lsp.1.gz
 ./usr/share/man/man1/sondrel-mail.1.gz
 ./usr/share/man/man1/sondrel.1.gz
 ./usr/share/man/man7/sondrel-commands.7.gz
@@ -55,6 +57,7 @@ fi
 depends=$(dpkg-deb -f "$package" Depends)
 [[ $depends == *libc6* ]] || fail "Depends lacks libc6: $depends"
 [[ $depends == *libcurl4* ]] || fail "Depends lacks libcurl4: $depends"
+[[ $(dpkg-deb -f "$package" Recommends) == ca-certificates ]] || fail "Recommends is not ca-certificates"
 
 dpkg-deb -x "$package" "$scratch/root"
 for program in sondrel sondrel-inspect sondrel-lint sondrel-mail; do
@@ -63,6 +66,8 @@ for program in sondrel sondrel-inspect sondrel-lint sondrel-mail; do
     cmp -s "$scratch/root/usr/share/bash-completion/completions/$program" "$source_dir/completion/$program.bash" ||
         fail "the packaged completion differs from completion/$program.bash"
 done
+zcat "$scratch/root/usr/share/man/man1/sondrel-lsp.1.gz" | cmp -s - "$source_dir/man/sondrel-lsp.1" ||
+    fail "the packaged manual page differs from man/sondrel-lsp.1"
 if [[ -n $web_page && -d $web_page ]]; then
     for file in "${web_files[@]}"; do
         cmp -s "$scratch/root/usr/share/sondrel/web/$file" "$web_page/$file" ||
@@ -73,8 +78,8 @@ cmp -s "$scratch/root/usr/share/doc/sondrel/README.md" "$source_dir/README.md" |
 zcat "$scratch/root/usr/share/doc/sondrel/changelog.gz" | head -1 | grep -qF "sondrel ($(dpkg-deb -f "$package" Version))" ||
     fail "the changelog's latest entry is not the package's version"
 
-# Every tag is shown; errors and warnings fail the test.
-lintian --info --display-experimental --pedantic --fail-on error,warning "$package" ||
+# Every tag is shown, info tags too; errors and warnings fail the test.
+lintian --display-info --display-experimental --pedantic --fail-on error,warning "$package" ||
     fail "lintian found errors or warnings"
 
 version=$("$scratch/root/usr/bin/sondrel" --version) || fail "the packaged program does not run"
@@ -87,6 +92,8 @@ version=$("$scratch/root/usr/bin/sondrel-inspect" --version) || fail "the packag
 [[ $version == "Sondrel-inspect $(dpkg-deb -f "$package" Version)" ]] || fail "inspector version $version"
 version=$("$scratch/root/usr/bin/sondrel-mail" --version) || fail "the packaged mailer does not run"
 [[ $version == "Sondrel-mail $(dpkg-deb -f "$package" Version)" ]] || fail "mailer version $version"
+version=$("$scratch/root/usr/bin/sondrel-lsp" --version) || fail "the packaged language server does not run"
+[[ $version == "Sondrel-lsp $(dpkg-deb -f "$package" Version)" ]] || fail "language server version $version"
 
 ((failures == 0)) && echo "package $(basename "$package") is sound"
 exit $((failures != 0))

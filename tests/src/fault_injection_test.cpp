@@ -87,6 +87,12 @@ TEST_F(FaultInjection, ClosedPipeEndsQuietlyButNotAsSuccess) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(fs::exists(long_plan + ".0.sbd"));
+  // ... to its end, a rejected command still reported and no file written.
+  const std::string rejected_plan = input("rejected.txt", many + "MPS 7\n");
+  run = sondrel({rejected_plan}, {.stdout_broken_pipe = true, .ignore_sigpipe = true});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Application error: Invalid Command: MPS 7\n");
+  EXPECT_FALSE(fs::exists(rejected_plan + ".0.sbd"));
 }
 
 TEST_F(FaultInjection, AReaderLeavingDuringTheGenerationStillGetsEveryFile) {

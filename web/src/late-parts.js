@@ -11,5 +11,5 @@ globalThis.sondrelLate = {
   editor: [highlightSelectionMatches(), keymap.of([...defaultKeymap, ...searchKeymap])],
   // The zip library sets up its tables when it is first used, not when
   // this script runs.
-  zip: async () => (await import("./zip.js")).zipSync,
+  zip: async () => (await import("./files/zip.js")).zipSync,
 };

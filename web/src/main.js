@@ -1,384 +1,22 @@
-// The page: opens a command file, hands each change of its text to the
-// engine's worker, and shows the worker's results beside the editor as
-// they come, marked as checking when they stay out of date a moment.
-import { CHECK_HERE_UP_TO, READY_STATUS } from "./checking-here.js";
-import { enginePort, engineScriptRan, onEngineWorker, onPageEngine, pageEngine, takeBoxCheck, wantEngineWorker } from "./engine-client.js";
-import { convertUtf16, openBytes, textBytes, utf16Kind } from "./command-file.js";
-import { CheckingMarks } from "./checking-marks.js";
-import { diagnosticRanges } from "./diagnostic-ranges.js";
-import { applyDiagnosticsChange } from "./diagnostics-change.js";
-import { download, zipOf } from "./downloads.js";
-import { createEditor } from "./editor.js";
-import { fileNoticeText } from "./file-notice.js";
-import { outputNameRefusal } from "./file-names.js";
-import { lateParts, loadLateScript } from "./late-script.js";
-import { unpackFiles } from "./packed-files.js";
-import { unpackOutput } from "./packed-output.js";
-import { PackedPlan } from "./packed-plan.js";
-import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels.js";
-import { commandLine, renderPrinted } from "./printed-output.js";
-import { textBoxState } from "./text-box.js";
+// The page's script: puts the editor in the place of the text box that
+// took the typing until now, and wires the page's controls and the
+// engine's worker to the page's state (page.js), which hands each change
+// of the text to the worker and shows its results beside the editor as
+// they come.
+import { textBoxState } from "./editor/text-box.js";
+import { enginePort, engineScriptRan, onEngineWorker, wantEngineWorker } from "./engine/hub.js";
+import {
+  byId, convertFromUtf16, makeEditor, onEngineMessage, openFile, outputName, page, saveAll, saveFile, savePrinted,
+  sendSettings, showFirstCheck, start, status, unchecked,
+} from "./page.js";
 
-const byId = (id) => document.getElementById(id);
-
-const page = {
-  fileName: "commands.txt",
-  format: openBytes(new Uint8Array(0)).format,
-  // The opened file's own bytes until the text is edited: they are what
-  // the engine checks and what saving stores, so that line ends, a byte
-  // order mark or bytes that are not UTF-8 stay as they are.
-  openedBytes: new Uint8Array(0),
-  // A UTF-16 file's kind ("utf-16le", "utf-16be") while its conversion is
-  // offered.
-  utf16: null,
-  modified: false,
-  // The text's version, counted up with each change, and the changes since
-  // the oldest version whose diagnostics may still come.
-  version: 0,
-  changes: [],
-  settings: { id: 0, outputName: "commands.txt", unchecked: false },
-  // The engine's name for the first SBD file under the current settings.
-  firstFileName: null,
-  report: null,
-  run: null,
-  offered: [],
-  catalogue: null,
-  checks: 0,
-  // Whether the page's second script has come and the editor holds its
-  // parts.
-  lateLoaded: false,
-  conversions: 0,
-  // Counted up with every change of the text or the settings, for the
-  // tests and the benchmark to wait on.
-  requests: 0,
-  checkedVersion: -1,
-  convertedKey: "",
-  lastCheck: {},
-  // Texts of at most this many characters are checked on the page's own
-  // thread as they are typed (see checkNow); the tests change it.
-  checkHereUpTo: CHECK_HERE_UP_TO,
-  checksHere: 0,
-  timings: { scriptStarted: performance.now() },
-};
-window.sondrelPage = page;
-
-const status = byId("status");
-const outputName = byId("output-name");
-const unchecked = byId("unchecked");
-
-function post(message, transfer = []) {
-  ++page.requests;
-  enginePort.postMessage(message, transfer);
-}
-
-function setModified(modified) {
-  page.modified = modified;
-  setHidden(byId("modified"), !modified);
-  showFileNotice();
-}
-
-// Only what changes is written: each write makes the browser work out the
-// style of what it touches again, and the notice rarely changes as one
-// types.
-function setHidden(element, hidden) {
-  if (element.hidden !== hidden) element.hidden = hidden;
-}
-
-function showFileNotice() {
-  const text = fileNoticeText(page);
-  const notice = byId("file-notice");
-  setHidden(notice, text === null);
-  if (notice.firstChild.textContent !== (text ?? "")) notice.firstChild.textContent = text ?? "";
-  setHidden(byId("convert-utf16"), page.utf16 === null);
-}
-
-const marks = new CheckingMarks(
-  {
-    problems: { busy: byId("diagnostics"), dimmed: [byId("diagnostics"), byId("summary")] },
-    messages: { busy: byId("messages-pane"), dimmed: [byId("messages-pane")] },
-  },
-  () => byId("messages-pane").querySelectorAll("button.download, #download-all"),
-);
-const markProblemsChecking = (checking) => marks.set("problems", checking);
-const markMessagesChecking = (checking) => marks.set("messages", checking);
-
-function markChecking() {
-  markProblemsChecking(true);
-  markMessagesChecking(true);
-}
-
-function sendSettings() {
-  page.settings = { id: page.settings.id + 1, outputName: outputName.value, unchecked: unchecked.checked };
-  post({ type: "settings", settings: page.settings });
-  byId("unchecked-banner").hidden = !unchecked.checked;
-  document.body.classList.toggle("is-unchecked", unchecked.checked);
-  markMessagesChecking(true);
-}
-
-// Shows the name the engine gives the first SBD file for the current
-// output name, and whether a browser would save the files so named.
-function showFirstFileName({ settingsId, firstFileName }) {
-  if (settingsId !== page.settings.id) return;
-  page.firstFileName = firstFileName;
-  byId("output-example").textContent = firstFileName;
-  showRefusal(outputNameRefusal(page.settings.outputName, [firstFileName]));
-}
-
-// Loads a text into the editor and the engine. The editor is left as it
-// is when it was just made holding the text (`fresh`), so a fresh page
-// builds it once.
-function load(text, format, bytes, fresh = false) {
-  page.format = format;
-  page.openedBytes = bytes;
-  page.version += 1;
-  page.changedAt = performance.now();
-  page.changes = [];
-  if (!fresh) editor.load(text);
-  post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
-  setModified(false);
-  markChecking();
-}
-
-// A short text is checked on the page's own thread, with the same engine
-// module the worker runs, as the key that changed it is handled, and its
-// problems are shown in the editor's update for that key: an answer from
-// the worker, however quick, is handled only after the key's frame. A
-// check of such a text takes a fraction of a millisecond; longer texts are
-// left to the worker alone, so that typing never waits for a check. The
-// worker still follows every edit, to convert the text once typing
-// pauses, but does not send back a check the page has made.
-let checkedNow = null;
-// The text box's last check, of the text the editor is made with, which
-// the editor shows rather than check that text again (see box-check.js).
-let fromBox = null;
-
-// The check of `doc`, whose bytes are `bytes()`, by the engine on the
-// page's thread; null when there is none yet or the text is too long.
-function checkHere(doc, bytes) {
-  if (pageEngine() === null || doc.length > page.checkHereUpTo) return null;
-  const started = performance.now();
-  const report = pageEngine().lint(page.fileName, bytes());
-  page.checksHere += 1;
-  return { report, ranges: diagnosticRanges(doc, report.files[0].diagnostics), started };
-}
-
-function checkNow(doc) {
-  checkedNow = fromBox ?? checkHere(doc, () => textBytes(doc.toString(), page.format));
-  fromBox = null;
-  return checkedNow && { list: checkedNow.report.files[0].diagnostics, ranges: checkedNow.ranges };
-}
-
-// Shows the check that checkNow made of the current text, which the
-// editor shows already; false if there is none.
-function showCheckedNow() {
-  if (!checkedNow) return false;
-  const { report, ranges, started, firstShown } = checkedNow;
-  checkedNow = null;
-  showReport(page.version, report, ranges, started, { inEditor: true, firstShown });
-  return true;
-}
-
-// The editor takes the place of the text box that took the typing until
-// now, and is made holding what the box holds (see text-box.js), so that
-// its first check is of that text. A file dropped or picked meanwhile was
-// held for the page (see index.html), and is opened below.
+// The editor is made holding what the box holds. A file dropped or picked
+// meanwhile was held for the page (see index.html), and is opened below.
 const box = byId("text-box");
 const typed = textBoxState(box);
-fromBox = takeBoxCheck(typed.text);
 box.remove();
-const editor = createEditor(byId("editor"), {
-  text: typed.text,
-  selection: { anchor: typed.anchor, head: typed.head },
-  checkNow,
-  onEdit(changes) {
-    page.version += 1;
-    page.changedAt = performance.now();
-    page.changes.push({ version: page.version, changes });
-    page.openedBytes = null;
-    // The conversion is offered for the file as opened, not for an edited
-    // text.
-    page.utf16 = null;
-    if (!page.modified) setModified(true);
-    post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: checkedNow !== null });
-    markMessagesChecking(true);
-    if (!showCheckedNow()) markProblemsChecking(true);
-  },
-});
-page.editor = editor;
-// Where the diagnostics shown are in the current text.
-Object.defineProperty(page, "ranges", { get: () => editor.ranges(), enumerable: true });
-page.timings.editorReady = performance.now();
-lateParts.then(
-  (parts) => {
-    editor.addLate(parts.editor);
-    page.lateLoaded = true;
-    page.timings.lateLoaded = performance.now();
-    settle();
-  },
-  (error) => {
-    status.textContent = `Search and some key bindings are missing: ${error.message}.`;
-  },
-);
+makeEditor(byId("editor"), typed);
 
-function currentBytes() {
-  return page.openedBytes ?? textBytes(editor.text(), page.format);
-}
-
-async function openFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  page.fileName = file.name;
-  byId("file-name").textContent = file.name;
-  outputName.value = file.name;
-  page.utf16 = utf16Kind(bytes);
-  const opened = openBytes(bytes);
-  load(opened.text, opened.format, bytes);
-  sendSettings();
-  status.textContent = `Opened ${file.name}.`;
-}
-
-function convertFromUtf16() {
-  const { text, format } = convertUtf16(page.openedBytes, page.utf16);
-  page.utf16 = null;
-  load(text, format, null);
-  setModified(true);
-  status.textContent = `Converted ${page.fileName} from UTF-16 to UTF-8.`;
-}
-
-// The changes made to the text since `version`, none if none: the editor
-// carries the positions of that version's diagnostics through them.
-function changesSince(version) {
-  page.changes = page.changes.filter((c) => c.version > version);
-  if (page.changes.length === 0) return null;
-  return page.changes.map((c) => c.changes).reduce((all, c) => all.compose(c));
-}
-
-const fresh = (version) => version === page.version;
-
-// The diagnostics and their ranges as the engine last sent them, in the
-// text it checked.
-let received = { diagnostics: [], ranges: [] };
-
-function showChecked({ version, report, change }) {
-  const started = performance.now();
-  received = applyDiagnosticsChange(received, change);
-  if (version < page.checkedVersion) return;
-  const { diagnostics, ranges } = received;
-  report.files[0].diagnostics = diagnostics;
-  showReport(version, report, ranges, started);
-}
-
-// Shows the check of `version` of the text: its report, and the ranges of
-// its diagnostics in that version; `inEditor` when the editor shows them
-// already; `firstShown` when the text box showed its first check (see
-// box-check.js), which was of the same text.
-function showReport(version, report, ranges, started, { inEditor = false, firstShown } = {}) {
-  page.checkedVersion = version;
-  page.report = report;
-  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, ranges, changesSince(version));
-  renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
-  const current = fresh(version);
-  markProblemsChecking(!current);
-  page.checks += 1;
-  page.lastCheck = { version, started, finished: performance.now(), changedAt: current ? page.changedAt : null };
-  if (page.timings.ready === undefined && current) {
-    page.timings.ready = firstShown ?? page.lastCheck.finished;
-    if (status.textContent !== READY_STATUS) status.textContent = READY_STATUS;
-    // The catalogue is below the fold, and search and the full key
-    // bindings are not needed before: they are asked for once the first
-    // check is shown, since laying out the table and setting up the
-    // second script would hold that check up. They are asked for in a
-    // task of their own: the first check is often shown as the page's
-    // script first runs, and a browser that records where each request
-    // came from (its developer tools, or a test driver) would go through
-    // all of that script's code for a request made from within it.
-    setTimeout(() => {
-      post({ type: "catalogue" });
-      loadLateScript();
-    });
-  }
-  settle();
-}
-
-function showConverted({ version, settingsId, run: ran, files, output, plan }) {
-  if (!fresh(version) || settingsId !== page.settings.id) return;
-  const started = performance.now();
-  const { status: runStatus, shown } = ran;
-  // The whole output is read from its bytes only when asked for.
-  let pieces = null;
-  const run = {
-    status: runStatus,
-    files: unpackFiles(files),
-    outputBytes: output.bytes,
-    get output() {
-      pieces ??= unpackOutput(output);
-      return pieces;
-    },
-  };
-  // The report shown is this version's: it lacks only its batching plan,
-  // whose entries are made when asked for.
-  const packedPlan = plan ? new PackedPlan(plan) : plan;
-  let planEntries = null;
-  Object.defineProperty(page.report.files[0], "plan", {
-    get: () => (packedPlan ? (planEntries ??= packedPlan.all()) : packedPlan),
-    enumerable: true,
-    configurable: true,
-  });
-  page.run = run;
-  page.convertedKey = `${version}/${settingsId}`;
-  const refusal = outputNameRefusal(page.settings.outputName, [page.firstFileName, ...run.files.map((f) => f.name)]);
-  showRefusal(refusal);
-  const { unchecked: isUnchecked, outputName: name } = page.settings;
-  page.offered = renderMessages(byId("messages"), byId("files-note"), isUnchecked ? null : packedPlan, run,
-                                { unchecked: isUnchecked, refusal, save: (f) => download(f.name, f.bytes) });
-  renderPrinted(byId("printed"), byId("exit-status"), byId("save-printed"), run, shown, commandLine(page.fileName, name, isUnchecked));
-  const all = byId("download-all");
-  all.hidden = page.offered.length === 0;
-  all.textContent = `Download all as ${name}.zip`;
-  markMessagesChecking(false);
-  page.conversions += 1;
-  page.lastConversion = { version, started, finished: performance.now() };
-  settle();
-}
-
-function showRefusal(refusal) {
-  const problem = byId("output-name-problem");
-  problem.hidden = refusal === null;
-  problem.textContent = refusal === null ? "" : `A browser would not save the files as named: the output name ${refusal}.`;
-  outputName.setAttribute("aria-invalid", String(refusal !== null));
-}
-
-// Promises of the page being up to date, for the tests and the benchmark.
-const waiting = [];
-page.isSettled = () => page.lateLoaded && page.checkedVersion === page.version && page.convertedKey === `${page.version}/${page.settings.id}`;
-page.settled = () => new Promise((resolve) => (page.isSettled() ? resolve() : waiting.push(resolve)));
-function settle() {
-  if (page.isSettled()) for (const resolve of waiting.splice(0)) resolve();
-}
-
-function onEngineMessage({ data }) {
-  switch (data.type) {
-    case "ready":
-      page.timings.workerStarted = data.workerStarted - performance.timeOrigin;
-      page.timings.engineLoaded = data.engineReady - performance.timeOrigin;
-      break;
-    case "failed":
-      status.textContent = `The engine could not start: ${data.error}`;
-      break;
-    case "named":
-      showFirstFileName(data);
-      break;
-    case "checked":
-      showChecked(data);
-      break;
-    case "converted":
-      showConverted(data);
-      break;
-    case "catalogue":
-      page.catalogue = data.catalogue;
-      renderCatalogue(byId("catalogue"), byId("catalogue-search"), byId("catalogue-count"), data.catalogue);
-      break;
-  }
-}
 enginePort.onmessage = onEngineMessage;
 onEngineWorker((worker) =>
   worker.addEventListener("error", (event) => {
@@ -388,7 +26,6 @@ onEngineWorker((worker) =>
 window.addEventListener("load", () => {
   if (!engineScriptRan()) status.textContent = "The engine could not start: its script sondrel-engine.js did not run.";
 });
-page.ready = new Promise((resolve) => waiting.push(resolve));
 
 const fileInput = byId("file-input");
 fileInput.addEventListener("change", () => {
@@ -409,49 +46,21 @@ document.addEventListener("drop", (event) => {
 outputName.addEventListener("input", sendSettings);
 unchecked.addEventListener("change", sendSettings);
 byId("convert-utf16").addEventListener("click", convertFromUtf16);
-byId("save-file").addEventListener("click", () => {
-  download(page.fileName, currentBytes(), "text/plain");
-  setModified(false);
-  status.textContent = `Saved ${page.fileName}.`;
-});
-byId("save-printed").addEventListener("click", () => {
-  download("sondrel-output.txt", page.run.outputBytes, "text/plain");
-});
-byId("download-all").addEventListener("click", async () => {
-  const name = `${page.settings.outputName}.zip`;
-  download(name, await zipOf(page.offered), "application/zip");
-});
+byId("save-file").addEventListener("click", saveFile);
+byId("save-printed").addEventListener("click", savePrinted);
+byId("download-all").addEventListener("click", saveAll);
 // Leaving the page with edits that were not saved asks first.
 window.addEventListener("beforeunload", (event) => {
   if (page.modified) event.preventDefault();
 });
 
-// Text typed in the box counts as the user's edit: the page says it is
-// modified, and saving stores it.
-if (typed.text === "") {
-  load("", page.format, page.openedBytes, true);
-} else {
-  load(typed.text, page.format, null, true);
-  setModified(true);
-}
-editor.takeOver(typed);
+start(typed);
 // The picker is cleared as after any file picked, so that picking the
 // same file again reads it again.
 fileInput.value = "";
 if (window.sondrelHeldFile) openFile(window.sondrelHeldFile);
-// The first check of a short text is made on the page's thread, rather
-// than once the worker has started, which in a fresh tab takes far
-// longer: as the editor was made or took over the typed text, when the
-// engine there was made before (the engine's script runs first), or else
-// as soon as it is made. The worker's own check of the same text follows
-// and shows the same.
-showCheckedNow();
-onPageEngine(() => {
-  if (page.checkedVersion >= page.version) return;
-  const checked = checkHere(editor.doc(), currentBytes);
-  if (checked) showReport(page.version, checked.report, checked.ranges, checked.started);
-});
+showFirstCheck();
 sendSettings();
 // The engine's worker is started now that the page has started up (see
-// engine-hub.js); the messages above wait for it.
+// engine/hub.js); the messages above wait for it.
 wantEngineWorker();

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { ChangeSet, Text } from "@codemirror/state";
-import { CarriedRanges } from "../src/carried-ranges.js";
+import { CarriedRanges } from "../src/editor/carried-ranges.js";
 
 // A text of 40 lines; a line that reads "PNB 10 PNB 10" has two ranges,
 // one on each value, others with "PNB 10" one, and a line "MIS" an empty

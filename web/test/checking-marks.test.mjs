@@ -3,7 +3,7 @@
 // own clock.
 import assert from "node:assert/strict";
 import { afterEach, beforeEach, test } from "node:test";
-import { CheckingMarks, DIM_AFTER_MS } from "../src/checking-marks.js";
+import { CheckingMarks, DIM_AFTER_MS } from "../src/panels/checking-marks.js";
 
 // A clock the test moves by hand, in place of the page's timers.
 let now = 0;

@@ -2,7 +2,7 @@
 // page rebuilds from the change exactly what the engine found.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { applyDiagnosticsChange, diagnosticsChange } from "../src/diagnostics-change.js";
+import { applyDiagnosticsChange, diagnosticsChange } from "../src/engine/diagnostics-change.js";
 
 // A check of `lines` (the text's lines): a warning on every line that
 // reads "PNB 10", with its range in the text.

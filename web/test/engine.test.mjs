@@ -7,8 +7,8 @@ import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { basename, dirname, join } from "node:path";
 import { test } from "node:test";
-import { CheckingEngine } from "../src/checking-only.js";
-import { Engine } from "../src/engine.js";
+import { CheckingEngine } from "../src/engine/checking-only.js";
+import { Engine } from "../src/engine/engine.js";
 import { pagePath, root } from "./harness.mjs";
 
 // The engine script carries the module's bytes as base64, which for any
@@ -18,7 +18,7 @@ const module = new WebAssembly.Module(Buffer.from(engineScript.match(/"(AGFzbQ[A
 
 const filesIn = (dir) => readdirSync(dir).filter((n) => n.endsWith(".txt")).sort().map((n) => join(dir, n));
 const inputs = [
-  ...[join(root, "examples"), join(root, "examples", "rejections"), join(root, "tests", "lint", "cases")].flatMap(filesIn)
+  ...[join(root, "examples"), join(root, "examples", "rejections"), join(root, "tests", "lint_engine", "cases")].flatMap(filesIn)
     .map((file) => [basename(file), readFileSync(file)]),
   ["crlf_bom.txt", Buffer.from("\uFEFFMPS 2\r\nMIS 1 500\r\n; note\r\n")],
   ["latin1.txt", Buffer.from([0x4d, 0x50, 0x53, 0x20, 0x32, 0x0a, 0xe9, 0x0a])],

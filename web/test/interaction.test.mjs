@@ -151,39 +151,58 @@ test("in a long file, a problem far below is underlined once the view reaches it
   });
 });
 
-test("each key's edit is measured in the key's own task, leaving its frame only to draw, and the cursor stays in view", async () => {
+test("each key's edit is measured in the task that made it, leaving its frame only to draw, and the cursor stays in view", async () => {
   await withPage(browser, {}, async (tab) => {
     await openFile(tab, writePlans({ "plan.txt": planText(300) })["plan.txt"]);
     await toEndOfText(tab);
-    // Counts the animation callbacks still waiting when the frame after
-    // each key begins: the editor's measuring is one, unless it ran in the
-    // key's task.
+    // Records, for each edit, where the editor first measured the text it
+    // made: in the task that made it ("task"), in an animation frame
+    // callback ("frame"), or not before that task ended ("later"). The
+    // microtasks of the edit's task run before any other task or frame,
+    // so what is recorded does not depend on how the browser schedules
+    // them.
     await tab.evaluate(() => {
-      const pending = new Set();
+      const { view } = window.sondrelPage.editor;
+      const { StateEffect } = globalThis.sondrelEditorShared.state;
+      const { EditorView } = globalThis.sondrelEditorShared.view;
+      window.measuredEdits = [];
+      let unmeasured = [];
+      let inFrame = false;
       const request = window.requestAnimationFrame.bind(window);
-      const cancel = window.cancelAnimationFrame.bind(window);
-      window.requestAnimationFrame = (callback) => {
-        const id = request((time) => {
-          pending.delete(id);
-          callback(time);
+      window.requestAnimationFrame = (callback) =>
+        request((time) => {
+          inFrame = true;
+          try {
+            callback(time);
+          } finally {
+            inFrame = false;
+          }
         });
-        pending.add(id);
-        return id;
+      const measure = view.measure.bind(view);
+      view.measure = (...args) => {
+        for (const edit of unmeasured.splice(0)) edit.where = inFrame ? "frame" : "task";
+        return measure(...args);
       };
-      window.cancelAnimationFrame = (id) => {
-        pending.delete(id);
-        cancel(id);
-      };
-      window.leftForFrame = [];
-      document.addEventListener("keydown", () => request(() => window.leftForFrame.push(pending.size)), true);
+      view.dispatch({
+        effects: StateEffect.appendConfig.of(EditorView.updateListener.of((update) => {
+          if (!update.docChanged) return;
+          const edit = { where: null };
+          window.measuredEdits.push(edit);
+          unmeasured.push(edit);
+          setTimeout(() => {
+            if (edit.where === null) edit.where = "later";
+          });
+        })),
+      });
     });
     const keys = ["M", "Enter", "Enter", "Backspace", "P", "ArrowUp", "Delete", "Enter"];
+    const nextFrame = () => tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     for (const key of keys) {
-      const count = (await tab.evaluate(() => window.leftForFrame.length)) + 1;
       await tab.keyboard.press(key);
-      await tab.waitForFunction((n) => window.leftForFrame.length === n, {}, count);
+      await nextFrame();
     }
-    assert.deepEqual(await tab.evaluate(() => window.leftForFrame), keys.map(() => 0));
+    // Every key but ArrowUp edits the text.
+    assert.deepEqual(await tab.evaluate(() => window.measuredEdits.map((e) => e.where)), keys.slice(1).map(() => "task"));
     const [cursor, scroller] = await tab.evaluate(() =>
       [".cm-cursor-primary", ".cm-scroller"].map((s) => document.querySelector(s).getBoundingClientRect().toJSON()));
     assert.ok(cursor.top >= scroller.top && cursor.bottom <= scroller.bottom, JSON.stringify({ cursor, scroller }));

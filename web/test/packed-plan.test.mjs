@@ -2,7 +2,7 @@
 // engine made it, entry by entry and whole.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { PackedPlan, packPlan, planBuffers } from "../src/packed-plan.js";
+import { PackedPlan, packPlan, planBuffers } from "../src/engine/transfer.js";
 
 const plans = {
   "no messages": [],

@@ -25,7 +25,7 @@ const commandFiles = [
   join(examples, "long_mission.txt"),
   ...filesIn(join(examples, "rejections")),
   // one file per kind of diagnostic
-  ...filesIn(join(root, "tests", "lint", "cases")),
+  ...filesIn(join(root, "tests", "lint_engine", "cases")),
   ...Object.values(generated),
 ];
 

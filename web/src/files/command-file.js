@@ -1,0 +1,83 @@
+// A command file's bytes as the editor's text, and the text as bytes again
+// with the file's own line ends, byte order mark and encoding, so that a
+// file opened and saved unedited comes back byte for byte.
+
+// The editor breaks lines at LF alone, as the checker does. A file whose
+// every LF follows a CR is shown with its CR LF ends as plain line breaks
+// and written back with them; any other CR stays in the text, shown as a
+// special character where the checker sees it.
+const CR_LF = "crlf";
+const LF = "lf";
+
+const utf8 = new TextDecoder("utf-8", { ignoreBOM: true });
+const strictUtf8 = new TextDecoder("utf-8", { ignoreBOM: true, fatal: true });
+const encoder = new TextEncoder();
+
+// "utf-16le" or "utf-16be" when the bytes are UTF-16 as Windows editors
+// save it: a byte order mark, or a NUL in every other byte of plain text
+// (an ASCII command file without a mark); null otherwise.
+export function utf16Kind(bytes) {
+  if (bytes.length >= 2 && bytes[0] === 0xff && bytes[1] === 0xfe) return "utf-16le";
+  if (bytes.length >= 2 && bytes[0] === 0xfe && bytes[1] === 0xff) return "utf-16be";
+  const sample = Math.min(bytes.length, 512) & ~1;
+  if (sample < 2) return null;
+  let evenNul = 0;
+  let oddNul = 0;
+  for (let i = 0; i < sample; i += 2) {
+    if (bytes[i] === 0) ++evenNul;
+    if (bytes[i + 1] === 0) ++oddNul;
+  }
+  const pairs = sample / 2;
+  if (oddNul === pairs && evenNul === 0) return "utf-16le";
+  if (evenNul === pairs && oddNul === 0) return "utf-16be";
+  return null;
+}
+
+function splitLineEnds(text) {
+  const lfs = text.split("\n").length - 1;
+  const crLfs = text.split("\r\n").length - 1;
+  return lfs > 0 && crLfs === lfs ? { text: text.replaceAll("\r\n", "\n"), lineEnds: CR_LF } : { text, lineEnds: LF };
+}
+
+// The editor's text for the file's bytes and how to write it back:
+// `valid` is false when bytes that are not UTF-8 are shown as U+FFFD, so
+// that saving the text would store other bytes than the file's.
+export function openBytes(bytes) {
+  let valid = true;
+  try {
+    strictUtf8.decode(bytes);
+  } catch {
+    valid = false;
+  }
+  const { text, lineEnds } = splitLineEnds(utf8.decode(bytes));
+  return { text, format: { lineEnds, valid, converted: null } };
+}
+
+// The text of a UTF-16 file, for the editor: converted, it is saved as
+// UTF-8 without a byte order mark.
+export function convertUtf16(bytes, kind) {
+  const { text, lineEnds } = splitLineEnds(new TextDecoder(kind).decode(bytes));
+  return { text, format: { lineEnds, valid: true, converted: kind } };
+}
+
+// The bytes of the editor's text in the file's format: UTF-8 with the
+// file's line ends.
+export function textBytes(text, format) {
+  return encoder.encode(format.lineEnds === CR_LF ? text.replaceAll("\n", "\r\n") : text);
+}
+
+// The notice about the opened file's encoding, or null when there is
+// nothing to say: a UTF-16 file is offered its conversion, and a text that
+// saving would store as other bytes than the file's says so.
+export function fileNoticeText({ fileName, utf16, format, modified }) {
+  if (utf16) {
+    const kind = utf16 === "utf-16le" ? "UTF-16" : "UTF-16 (big-endian)";
+    return `${fileName} is ${kind} text, as Windows Notepad saves it as "Unicode"; sondrel reads UTF-8 only. `;
+  }
+  if (format.converted) return "Converted from UTF-16: the text is checked as UTF-8, and saving stores UTF-8.";
+  if (!format.valid && modified) {
+    return "This file is not UTF-8 text (perhaps Latin-1): the bytes that are not UTF-8 are shown as \uFFFD, " +
+      "and saving stores the text as UTF-8, with \uFFFD in their place.";
+  }
+  return null;
+}
