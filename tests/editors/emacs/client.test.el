@@ -78,20 +78,18 @@
                seen expected))
 
     ;; Completion of a mnemonic being typed on a new line.
-    (if (not (eglot--server-capable :completionProvider))
-        (princ "not offered by the server: completionProvider\n")
-      (goto-char (point-max))
-      (unless (bolp) (insert "\n"))
-      (insert "PT")
-      (let* ((capf (eglot-completion-at-point))
-             (candidates (sort (all-completions (buffer-substring (nth 0 capf) (nth 1 capf)) (nth 2 capf)) #'string<))
-             (catalogue (sort (delq nil (mapcar (lambda (c) (let ((m (alist-get 'mnemonic c)))
-                                                              (and (string-prefix-p "PT" m) m)))
-						(alist-get 'commands (client-test-lint "--commands" "--format" "json"))))
-                              #'string<)))
-	(princ (format "completion of PT: %s\n" (string-join candidates " ")))
-	(client-test-expect (mapcar (lambda (c) (substring-no-properties c)) candidates) catalogue
-                            "the completions of PT")))))
+    (goto-char (point-max))
+    (unless (bolp) (insert "\n"))
+    (insert "PT")
+    (let* ((capf (eglot-completion-at-point))
+           (candidates (sort (all-completions (buffer-substring (nth 0 capf) (nth 1 capf)) (nth 2 capf)) #'string<))
+           (catalogue (sort (delq nil (mapcar (lambda (c) (let ((m (alist-get 'mnemonic c)))
+                                                            (and (string-prefix-p "PT" m) m)))
+                                              (alist-get 'commands (client-test-lint "--commands" "--format" "json"))))
+                            #'string<)))
+      (princ (format "completion of PT: %s\n" (string-join candidates " ")))
+      (client-test-expect (mapcar (lambda (c) (substring-no-properties c)) candidates) catalogue
+                          "the completions of PT"))))
 
 (condition-case failure
     (progn (client-test-main) (kill-emacs 0))

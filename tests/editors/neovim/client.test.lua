@@ -78,55 +78,43 @@ local function main()
   expect_equal(seen, expected, 'the diagnostics')
   local typo = seen[1]
   local typo_line = vim.api.nvim_buf_get_lines(buf, typo[1] - 1, typo[1], false)[1]
-  local capabilities = vim.lsp.buf_get_clients(buf)[next(vim.lsp.buf_get_clients(buf))].server_capabilities
-  local function offers(capability)
-    if capabilities[capability] then
-      return true
-    end
-    say('not offered by the server: ' .. capability)
-    return false
-  end
 
   -- Hover on the mnemonic of the line before: its catalogue entry.
-  if offers('hoverProvider') then
-    local catalogue = vim.fn.json_decode(run({ lint, '--commands=PFD', '--format', 'json' }))
-    local help = catalogue.commands[1].help
-    vim.api.nvim_win_set_cursor(0, { typo[1] - 1, 1 })
-    vim.lsp.buf.hover()
-    wait_for('hover window', function() return floating_window_text() ~= nil end)
-    local hover = floating_window_text()
-    say('hover on PFD: ' .. hover:gsub('\n.*', ''))
-    if not hover:find(help, 1, true) then
-      error('the hover on PFD does not hold its help text ' .. vim.inspect(help) .. ':\n' .. hover)
-    end
-    vim.cmd('wincmd p')
+  local catalogue = vim.fn.json_decode(run({ lint, '--commands=PFD', '--format', 'json' }))
+  local help = catalogue.commands[1].help
+  vim.api.nvim_win_set_cursor(0, { typo[1] - 1, 1 })
+  vim.lsp.buf.hover()
+  wait_for('hover window', function() return floating_window_text() ~= nil end)
+  local hover = floating_window_text()
+  say('hover on PFD: ' .. hover:gsub('\n.*', ''))
+  if not hover:find(help, 1, true) then
+    error('the hover on PFD does not hold its help text ' .. vim.inspect(help) .. ':\n' .. hover)
   end
+  vim.cmd('wincmd p')
 
   -- The quick fix for the typo, chosen from the code actions as a user would.
-  if offers('codeActionProvider') then
-    vim.api.nvim_win_set_cursor(0, { typo[1], 0 })
-    local offered = {}
-    vim.ui.select = function(items, opts, on_choice)
-      for i, item in ipairs(items) do
-        local title = opts.format_item and opts.format_item(item) or tostring(item)
-        table.insert(offered, title)
-        if title:find('PTO', 1, true) then
-          on_choice(item, i)
-          return
-        end
+  vim.api.nvim_win_set_cursor(0, { typo[1], 0 })
+  local offered = {}
+  vim.ui.select = function(items, opts, on_choice)
+    for i, item in ipairs(items) do
+      local title = opts.format_item and opts.format_item(item) or tostring(item)
+      table.insert(offered, title)
+      if title:find('PTO', 1, true) then
+        on_choice(item, i)
+        return
       end
-      on_choice(nil, nil)
     end
-    vim.lsp.buf.code_action()
-    wait_for('quick fix applied', function()
-      return vim.api.nvim_buf_get_lines(buf, typo[1] - 1, typo[1], false)[1] ~= typo_line
-    end)
-    say('code actions: ' .. table.concat(offered, ' | '))
-    local fixed = vim.api.nvim_buf_get_lines(buf, typo[1] - 1, typo[1], false)[1]
-    say('line ' .. typo[1] .. ' after the fix: ' .. fixed)
-    expect_equal(fixed, (typo_line:gsub('^PTX', 'PTO')), 'the line after the quick fix')
-    wait_for('diagnostics cleared after the fix', function() return #vim.diagnostic.get(buf) == 0 end)
+    on_choice(nil, nil)
   end
+  vim.lsp.buf.code_action()
+  wait_for('quick fix applied', function()
+    return vim.api.nvim_buf_get_lines(buf, typo[1] - 1, typo[1], false)[1] ~= typo_line
+  end)
+  say('code actions: ' .. table.concat(offered, ' | '))
+  local fixed = vim.api.nvim_buf_get_lines(buf, typo[1] - 1, typo[1], false)[1]
+  say('line ' .. typo[1] .. ' after the fix: ' .. fixed)
+  expect_equal(fixed, (typo_line:gsub('^PTX', 'PTO')), 'the line after the quick fix')
+  wait_for('diagnostics cleared after the fix', function() return #vim.diagnostic.get(buf) == 0 end)
 
   -- A file elsewhere is a command file by its first line.
   local other = dir .. '/plan.txt'

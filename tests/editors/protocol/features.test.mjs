@@ -12,16 +12,6 @@ import {
   scratchDir, fileUri, indexOf,
 } from './support.mjs';
 
-// What the server says it offers; a feature it does not offer is skipped
-// here, and the lifecycle tests say which of them it must offer.
-const offered = await (async () => {
-  const s = startServer();
-  const { capabilities } = await initialize(s);
-  await shutDown(s);
-  return capabilities;
-})();
-const offers = (capability) => (offered[capability] ? {} : { skip: `the server does not offer ${capability}` });
-
 const catalogue = JSON.parse(execFileSync(lint, ['--commands', '--format', 'json'], { encoding: 'utf8' })).commands;
 const entry = (mnemonic) => catalogue.find((c) => c.mnemonic === mnemonic);
 const textOf = (markup) => (typeof markup === 'string' ? markup
@@ -37,7 +27,7 @@ async function session(text, encoding = 'utf-16') {
     s.connection.sendRequest(type, { textDocument: { uri }, ...params }) };
 }
 
-test('hover: a mnemonic\'s catalogue entry, a value\'s reading, a line\'s SBD message', offers('hoverProvider'), async () => {
+test('hover: a mnemonic\'s catalogue entry, a value\'s reading, a line\'s SBD message', async () => {
   const text = readFileSync(path.join(examples, 'mission.txt'), 'utf8');
   const s = await session(text);
   const lines = text.split('\n');
@@ -72,7 +62,7 @@ test('hover: a mnemonic\'s catalogue entry, a value\'s reading, a line\'s SBD me
   assert.deepEqual(await shutDown(s), { code: 0, signal: null });
 });
 
-test('completion: every mnemonic with its help, the deprecated tagged and last', offers('completionProvider'), async () => {
+test('completion: every mnemonic with its help, the deprecated tagged and last', async () => {
   const s = await session('MPS 2\n\nP\n');
   const listOf = (answer) => (Array.isArray(answer) ? answer : answer.items);
   const all = listOf(await s.request(protocol.CompletionRequest.type, { position: { line: 1, character: 0 } }));
@@ -95,7 +85,7 @@ test('completion: every mnemonic with its help, the deprecated tagged and last',
   assert.deepEqual(await shutDown(s), { code: 0, signal: null });
 });
 
-test('signature help: the parameters with their ranges while typing values', offers('signatureHelpProvider'), async () => {
+test('signature help: the parameters with their ranges while typing values', async () => {
   const s = await session('PFD 2 \nPNB \nMPS 2\n');
   const help = async (line, character) => s.request(protocol.SignatureHelpRequest.type, { position: { line, character } });
   const pfd = await help(0, 6);
@@ -120,7 +110,7 @@ function applyEdit(text, edit, uri, encoding) {
   return placed.reduce((t, e) => applyChange(t, { range: e.range, text: e.newText }, encoding), text);
 }
 
-test('quick fixes: the did-you-mean, and each fix removes what it fixes', offers('codeActionProvider'), async () => {
+test('quick fixes: the did-you-mean, and each fix removes what it fixes', async () => {
   for (const encoding of ['utf-16', 'utf-8']) {
     const text = 'PFD 2 1000\nPTX 2 36000\nPTO\u00a02 36000\nMPS 2\rMIS 1 500\nDTD\u00012 2000\n😀 SAP 10\nSAP 10\n';
     const s = await session(text, encoding);
@@ -133,21 +123,25 @@ test('quick fixes: the did-you-mean, and each fix removes what it fixes', offers
         if (!action.edit) continue;
         fixes += 1;
         const fixed = applyEdit(text, action.edit, s.uri, encoding);
-        const count = (t) => lintJson(t).diagnostics.filter((d) => d.code === diagnostic.code).length;
-        assert.ok(count(fixed) < count(text), `"${action.title}" for ${diagnostic.code} leaves ${JSON.stringify(fixed)}`);
+        // A fix names what it fixes, and the linter then finds less of each.
+        assert.ok(action.diagnostics?.length, `"${action.title}" names the diagnostics it fixes`);
+        for (const named of action.diagnostics) {
+          const at = (t) => lintJson(t).diagnostics.filter((d) => d.code === named.code).length;
+          assert.ok(at(fixed) < at(text), `"${action.title}" for ${named.code} leaves ${JSON.stringify(fixed)}`);
+        }
       }
     }
     assert.ok(fixes >= 5, `quick fixes were offered (${fixes})`);
     const typo = diagnostics.find((d) => d.code === 'unknown-command');
-    const offered = await s.request(protocol.CodeActionRequest.type,
+    const typoFixes = await s.request(protocol.CodeActionRequest.type,
       { range: typo.range, context: { diagnostics: [typo] } });
-    const fixedLines = offered.filter((a) => a.edit).map((a) => applyEdit(text, a.edit, s.uri, encoding).split('\n')[1]);
+    const fixedLines = typoFixes.filter((a) => a.edit).map((a) => applyEdit(text, a.edit, s.uri, encoding).split('\n')[1]);
     assert.deepEqual(fixedLines.sort(), ['PTD 2 36000', 'PTH 2 36000', 'PTO 2 36000']);
     assert.deepEqual(await shutDown(s), { code: 0, signal: null });
   }
 });
 
-test('where each SBD message starts, and the outline', offered.inlayHintProvider || offered.codeLensProvider ? offers('documentSymbolProvider') : { skip: 'the server offers neither inlay hints nor code lenses' }, async () => {
+test('where each SBD message starts, and the outline', async () => {
   const text = readFileSync(path.join(examples, 'long_mission.txt'), 'utf8');
   const plan = lintJson(text, ['--plan']).plan;
   const s = await session(text);
@@ -171,7 +165,7 @@ test('where each SBD message starts, and the outline', offered.inlayHintProvider
 
 // The files the command writes next to the document are those sondrel
 // writes for the same file, and it refuses what sondrel refuses.
-test('writing the SBD files', offers('executeCommandProvider'), async () => {
+test('writing the SBD files', async () => {
   const s = startServer();
   const { capabilities } = await initialize(s);
   const commands = capabilities.executeCommandProvider?.commands ?? [];

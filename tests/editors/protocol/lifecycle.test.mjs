@@ -20,7 +20,7 @@ async function errorOf(promise) {
 }
 
 test('--version and --help', () => {
-  assert.match(execFileSync(server, ['--version'], { encoding: 'utf8' }), /^sondrel-lsp \d+\.\d+\.\d+/);
+  assert.match(execFileSync(server, ['--version'], { encoding: 'utf8' }), /^sondrel-lsp \d+\.\d+\.\d+\n$/i);
   assert.match(execFileSync(server, ['--help'], { encoding: 'utf8' }), /sondrel-lsp/);
 });
 
@@ -90,7 +90,7 @@ test('capabilities advertised are those implemented', async () => {
   assert.deepEqual(await shutDown(session), { code: 0, signal: null });
 });
 
-test('every feature of a command file is offered', { todo: 'the server offers diagnostics only so far' }, async () => {
+test('every feature of a command file is offered', async () => {
   const session = startServer();
   const { capabilities } = await initialize(session);
   await shutDown(session);
