@@ -50,9 +50,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SONDREL_AUTHORS} <sondrel@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is worked out from the libraries the programs link by
-# dpkg-shlibdeps: the C library and libcurl, since the release build carries
-# the C++ runtime and fmt inside.
+# dpkg-shlibdeps: the C library, since the release build carries the C++
+# runtime and fmt inside. sondrel-mail loads libcurl (libcurl.so.4) when it
+# first sends a mail, so that is named here: from the version that knows
+# the protocols option it sets.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 # sondrel-mail verifies the server's certificate against the system's
 # authorities, which a system installed without recommended packages lacks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ca-certificates)
