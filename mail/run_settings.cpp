@@ -149,7 +149,7 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
   if (settings.smtp) {
     auto url = parse_smtp_url(*settings.smtp);
     if (!url) {
-      return std::unexpected(configuration_error("the server URL '" + control_escaped(*settings.smtp) +
+      return std::unexpected(configuration_error("the server URL '" + control_escaped(url_without_login(*settings.smtp)) +
                                                  "' cannot be used: " + url.error() +
                                                  "; give smtps://HOST:465 or smtp://HOST:587"));
     }
@@ -162,10 +162,10 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
           "::1), not to '" +
           control_escaped(url->host) + "'; leave --plain out"));
     }
-  } else if (options.plain || options.cacert || options.resend || options.resend_unknown) {
+  } else if (options.plain || options.cacert || options.resend || options.resend_unknown || options.yes) {
     return std::unexpected(configuration_error(
-        "--plain, --cacert, --resend and --resend-unknown are for sending, and this run sends nothing; give --smtp "
-        "URL to send"));
+        "--plain, --cacert, --resend, --resend-unknown and --yes are for sending, and this run sends nothing; give "
+        "--smtp URL to send"));
   }
   return settings;
 }

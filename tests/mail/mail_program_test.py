@@ -258,12 +258,17 @@ class MailTest(unittest.TestCase):
             (["--modem", MODEM, "--smtp", "http://mail.example.org"], "it must begin with smtps:// (TLS) or smtp://"),
             (["--float", "F0123", "--config", "missing.toml"], "cannot read the floats file missing.toml: No such file"),
             (["--float", "F0123", "--smtp", "smtps://127.0.0.1", "--user", "ops\x1b[2J"], "--user cannot be used: "),
+            (["--float", "F0123", "--yes"], "--yes are for sending, and this run sends nothing; give --smtp URL"),
+            (["--float", "F0123", "--smtp", "smtps://ops:s3cret@127.0.0.1"],
+             "the server URL 'smtps://****@127.0.0.1' cannot be used: it may hold only a host and a port"),
+            (["--float", "F0123", "--smtp", "smtp://127.0.0.1:99999"], "its port is not one from 1 to 65535"),
         ]
         for args, text in cases:
             run = self.mail(*args, "--eml", "out", "plan.txt")
             self.assertEqual(run.returncode, 2, args)
             self.assertIn(text, run.stderr)
             self.assertTrue(run.stderr.startswith("sondrel-mail: "), run.stderr)
+            self.assertNotIn("s3cret", run.stderr)
             self.assertFalse(os.path.exists(os.path.join(self.dir, "out")), args)
 
     def test_a_floats_file_with_mistakes_is_refused_with_each_one(self):
