@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
+#include "eml_files.hpp"
 #include "interruption.hpp"
 #include "journal.hpp"
 #include "login.hpp"
@@ -226,6 +227,18 @@ int send_in_order(SmtpSession& session, Journal& journal, const RunSettings& set
       return kExitFailure;
     }
     write_stdout(fmt::format("sent {} of {}: {}: {}\n", i + 1, mails.size(), mail_label(mail), *reply));
+    if (settings.eml_dir) {
+      auto copy = write_eml_file(*settings.eml_dir, mail);
+      if (!copy) {
+        Stop stop{fmt::format("{} went ({}), but its copy could not be written: {}; give --eml a directory you can "
+                              "write",
+                              mail_label(mail), *reply, copy.error().text()),
+                  Current::not_sent, false};
+        write_stderr(stop_report(stop, mails, i + 1, journal_path));
+        return kExitFailure;
+      }
+      write_stdout("wrote " + control_escaped(copy->string()) + ": " + mail_label(mail) + "\n");
+    }
     // The line is out once the journal holds the mail, even if the run is
     // killed next.
     flush_stdout();
