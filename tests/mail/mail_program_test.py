@@ -439,6 +439,34 @@ class MailTest(unittest.TestCase):
                 self.assertEqual(run.stderr, text)
                 self.assertEqual(server.connections, 0)
 
+    def test_password_command_with_the_login_from_netrc(self):
+        # No user named: ~/.netrc gives the login, password-command the password.
+        path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(text.replace('user = "ops"\n', ""))
+        self.write_netrc("machine 127.0.0.1 login ops\n")
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())])
+
+    def test_a_server_that_wants_a_login_when_none_is_given(self):
+        path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write("\n".join(line for line in text.splitlines()
+                               if not line.startswith(("user", "password-command"))) + "\n")
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(run.returncode, 1, run.stderr)
+            self.assertEqual(server.handler.mails, [])
+        self.assertIn("the server refused the mail: 530 ", run.stderr)
+        self.assertIn("the server wants a login: give --user (or user in the floats file) and the password in ~/.netrc "
+                      "or password-command", run.stderr)
+
     def set_password_command(self, command):
         path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
         with open(path) as f:
@@ -733,6 +761,20 @@ class MailTest(unittest.TestCase):
         self.assertIn("the server did not answer within 1 seconds", run.stderr)
         self.assertIn("--timeout", run.stderr)
 
+    def test_a_server_that_does_not_answer_a_mail_times_out_and_the_mail_maybe_arrived(self):
+        import time
+        with TestServer(self.good_tls) as server:
+            server.handler.stall = {1}
+            started = time.monotonic()
+            run = self.send(server, "--float", "F0123", "--float", "F0124", "--timeout", "4", "plan.txt")
+            elapsed = time.monotonic() - started
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("plan.txt.0.sbd to F0123 (%s): the server did not answer within 4 seconds" % MODEM, run.stderr)
+        self.assertIn("  maybe arrived, journaled as such: plan.txt.0.sbd to F0123", run.stderr)
+        self.assertIn("  not sent: plan.txt.0.sbd to F0124", run.stderr)
+        # One timeout, not a second one for the goodbye of a server that stopped answering.
+        self.assertLess(elapsed, 7.5)
+
     def test_a_journal_that_cannot_grow_stops_the_run_and_the_mail_is_not_sent_twice(self):
         import resource
 
@@ -751,6 +793,7 @@ class MailTest(unittest.TestCase):
         self.assertIn("long_mission.txt.0.sbd to F0123 (%s): the journal %s could not be written (File too large"
                       % (MODEM, self.journal), run.stderr)
         self.assertIn("  not sent: long_mission.txt.0.sbd", run.stderr)
+        self.assertIn("sent 0 of 3 mails; the journal %s holds none.\n" % self.journal, run.stderr)
         self.assertIn("Once that is put right, the same command sends only the mails not sent.", run.stderr)
         self.assertNotIn("Run the same command again", run.stderr)
 
@@ -764,7 +807,10 @@ class MailTest(unittest.TestCase):
                           "written to the journal" % MODEM, first.stderr)
             self.assertIn("  arrived, journaled as maybe arrived: plan.txt.0.sbd to F0123", first.stderr)
             self.assertIn("  not sent: plan.txt.0.sbd to F0124", first.stderr)
-            self.assertNotIn("holds every mail", first.stderr)
+            self.assertIn("sent 0 of 2 mails; the journal %s holds none sent and the one under way as maybe arrived.\n"
+                          "The mail that maybe arrived is not sent again by the same command: check with the gateway, "
+                          "and give --resend-unknown to send it again. Once that is put right, the same command sends "
+                          "only the mails not sent.\n" % self.journal, first.stderr)
 
             second = self.send(server, "--float", "F0123", "--float", "F0124", "plan.txt")
             self.assertEqual(second.returncode, 1, second.stderr)
