@@ -146,14 +146,22 @@ test('where each SBD message starts, and the outline', async () => {
   const plan = lintJson(text, ['--plan']).plan;
   const s = await session(text);
   const whole = { start: { line: 0, character: 0 }, end: { line: 10000, character: 0 } };
-  const marks = s.capabilities.inlayHintProvider
-    ? (await s.request(protocol.InlayHintRequest.type, { range: whole })).map((h) => ({
-      line: h.position.line, label: typeof h.label === 'string' ? h.label : h.label.map((p) => p.value).join('') }))
-    : (await s.request(protocol.CodeLensRequest.type, {})).map((l) => ({ line: l.range.start.line, label: l.command?.title ?? '' }));
-  assert.deepEqual(marks.map((m) => m.line), plan.map((m) => m.lines[0] - 1));
-  marks.forEach((mark, i) => {
-    assert.match(mark.label, new RegExp(`\\b${i + 1} of ${plan.length}\\b.*\\b${plan[i].bytes} of 270\\b`), mark.label);
-  });
+  const kinds = [];
+  if (s.capabilities.inlayHintProvider) {
+    kinds.push(['inlay hints', (await s.request(protocol.InlayHintRequest.type, { range: whole })).map((h) => ({
+      line: h.position.line, label: typeof h.label === 'string' ? h.label : h.label.map((p) => p.value).join('') }))]);
+  }
+  if (s.capabilities.codeLensProvider) {
+    kinds.push(['code lenses', (await s.request(protocol.CodeLensRequest.type, {}))
+      .map((l) => ({ line: l.range.start.line, label: l.command?.title ?? '' }))]);
+  }
+  assert.ok(kinds.length > 0, 'inlay hints or code lenses are offered');
+  for (const [kind, marks] of kinds) {
+    assert.deepEqual(marks.map((m) => m.line), plan.map((m) => m.lines[0] - 1), kind);
+    marks.forEach((mark, i) => {
+      assert.match(mark.label, new RegExp(`\\b${i + 1} of ${plan.length}\\b.*\\b${plan[i].bytes} of 270\\b`), `${kind}: ${mark.label}`);
+    });
+  }
 
   const flatten = (symbols) => symbols.flatMap((sym) => [sym, ...flatten(sym.children ?? [])]);
   const symbols = flatten(await s.request(protocol.DocumentSymbolRequest.type, {}));
