@@ -12,10 +12,6 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr std::uint64_t kEveryByte = 0x0101010101010101u;  // 1 in every byte
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
-// True when some byte of `word` is below 0x20 or above 0x7E, or is the
-// byte that fills every byte of `refused`. Each test borrows across bytes
-// only past a byte it finds, so it may mark more bytes than there are, but
-// never a word that has none.
 std::uint64_t word_at(const char* at) {
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
@@ -28,11 +24,38 @@ std::uint32_t half_word_at(const char* at) {
   return half;
 }
 
-bool holds_unprintable(std::uint64_t word, std::uint64_t refused) {
+// The high bit of a byte is set where `word` holds the byte that fills
+// every byte of `refused`, and perhaps in bytes after it.
+std::uint64_t equal_bytes(std::uint64_t word, std::uint64_t refused) {
+  return ((word ^ refused) - kEveryByte) & ~(word ^ refused);
+}
+
+// True when some byte of `word` is below 0x20 or above 0x7E, or is one of
+// the bytes that fill `refused` and `also_refused`. Each test borrows
+// across bytes only past a byte it finds, so it may mark more bytes than
+// there are, but never a word that has none.
+bool holds_unprintable(std::uint64_t word, std::uint64_t refused, std::uint64_t also_refused) {
   const std::uint64_t below_space = (word - kEveryByte * 0x20u) & ~word;
   const std::uint64_t above_tilde = (word + kEveryByte) | word;  // DEL and every byte from 0x80
-  const std::uint64_t equal = ((word ^ refused) - kEveryByte) & ~(word ^ refused);
-  return ((below_space | above_tilde | equal) & kHighBits) != 0;
+  return ((below_space | above_tilde | equal_bytes(word, refused) | equal_bytes(word, also_refused)) & kHighBits) !=
+         0;
+}
+
+bool holds_unprintable(std::uint64_t word, std::uint64_t refused) { return holds_unprintable(word, refused, refused); }
+
+// The length of the run at the start of `bytes` that append_escaped shows
+// as it is: printable ASCII other than the two with named escapes.
+std::size_t shown_as_is(std::string_view bytes) {
+  constexpr std::uint64_t kBackslashes = kEveryByte * '\\';
+  constexpr std::uint64_t kQuotes = kEveryByte * '"';
+  std::size_t run = 0;
+  while (bytes.size() - run >= sizeof(std::uint64_t) &&
+         !holds_unprintable(word_at(bytes.data() + run), kBackslashes, kQuotes)) {
+    run += sizeof(std::uint64_t);
+  }
+  const auto itself = [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\' && c != '"'; };
+  while (run < bytes.size() && itself(bytes[run])) ++run;
+  return run;
 }
 
 void append_hex_escaped(std::string& out, std::uint8_t byte) {
@@ -59,10 +82,20 @@ void append_escaped(std::string& out, std::uint8_t byte) {
   }
 }
 
+void append_escaped(std::string& out, std::string_view bytes) {
+  for (;;) {
+    const std::size_t run = shown_as_is(bytes);
+    out.append(bytes.substr(0, run));
+    if (run == bytes.size()) return;
+    append_escaped(out, static_cast<std::uint8_t>(bytes[run]));
+    bytes.remove_prefix(run + 1);
+  }
+}
+
 std::string escaped(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) append_escaped(out, static_cast<std::uint8_t>(c));
+  append_escaped(out, bytes);
   return out;
 }
 

@@ -33,6 +33,10 @@ constexpr std::string_view named_escape(std::uint8_t byte) {
 // hex digits.
 void append_escaped(std::string& out, std::uint8_t byte);
 
+// Appends every byte of `bytes` escaped as above; runs of bytes shown as
+// themselves are appended whole.
+void append_escaped(std::string& out, std::string_view bytes);
+
 // `bytes` with every byte escaped as above.
 std::string escaped(std::string_view bytes);
 

@@ -1,7 +1,8 @@
 # bash completion for sondrel-inspect                      -*- shell-script -*-
 #
 # sondrel-inspect [FLAGS] <file>...: switches -c, -h/--help, -V/--version,
-# anywhere among the files; the values are SBD files.
+# anywhere among the files; the values are SBD files and the .eml mails
+# that carry them.
 
 _sondrel_inspect()
 {
@@ -28,8 +29,8 @@ _sondrel_inspect()
         return 0
     fi
 
-    # SBD files, and directories to reach them.
+    # SBD files, mails, and directories to reach them.
     compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -f -X '!*.sbd' -- "$cur"; compgen -d -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -f -X '!*.sbd' -- "$cur"; compgen -f -X '!*.eml' -- "$cur"; compgen -d -- "$cur")
 } &&
     complete -F _sondrel_inspect sondrel-inspect

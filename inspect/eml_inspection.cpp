@@ -1,5 +1,8 @@
 #include "eml_inspection.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include "byte_escape.hpp"
 #include "eml_reading.hpp"
 #include "message_inspection.hpp"
@@ -15,7 +18,12 @@ constexpr std::size_t kLargestMail = 64 * 1024;
 
 }  // namespace
 
-bool is_eml_path(std::string_view path) { return path.ends_with(".eml"); }
+bool is_eml_path(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string ending(path.substr(path.size() - 4));
+  std::ranges::transform(ending, ending.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ending == ".eml";
+}
 
 bool inspect_eml_file(const std::string& path, bool colour, InspectionTally& tally) {
   auto text = read_file_head(path, kLargestMail + 1);

@@ -16,7 +16,7 @@
 namespace sondrel::inspect {
 
 // Whether the file at `path` is to be read as a mail: its name ends in
-// ".eml".
+// ".eml", in any case.
 bool is_eml_path(std::string_view path);
 
 // Prints the report of the mail at `path` after its "file:" line, adds to

@@ -9,7 +9,8 @@
 #include "counted.hpp"
 #include "frame_check.hpp"
 #include "frame_fault_text.hpp"
-#include "interpreter_report.hpp"
+#include "command_check.hpp"
+#include "io_error.hpp"
 #include "report_lines.hpp"
 #include "text_file.hpp"
 #include "verdict.hpp"
@@ -21,25 +22,32 @@ namespace {
 // the empty line that closes every report says nothing.
 void print_report(std::string_view report) {
   for_each_line(report, [](std::string_view line) {
-    if (!line.empty()) print_line("report", escaped(line));
+    if (!line.empty()) print_line("report", control_escaped(line));
   });
 }
 
-// Prints the verdict line of the command numbered `number`, and for a
-// rejected one the interpreter's report; true when accepted.
+// Prints the verdict line of the command numbered `number`, as sondrel
+// shows it, and for a rejected one the interpreter's report; true when
+// accepted. The command is judged as the checked road judges it.
 bool inspect_command(std::size_t number, std::string_view command, bool colour, InspectionTally& tally) {
   const std::string key = fmt::format("command {}", number);
   ++tally.commands;
-  auto check = check_inspected_command(command);
-  if (!check) {
-    print_line(key, "not checked: " + check.error().text());
+  std::string report;
+  const auto status = check_command_captured(command, report);
+  if (!status) {
+    print_line(key, "not checked: " + IoError::os(status.error()).text());
     return false;
   }
-  print_line(key, verdict_text(escaped(command), check->status, colour));
-  if (check->status == STATUS_COMMAND_DEPRECATED) ++tally.deprecated;
-  if (is_accepted(check->status)) return true;
+  print_line(key, verdict_text(command, *status, colour));
+  if (*status == STATUS_COMMAND_DEPRECATED) ++tally.deprecated;
+  if (is_accepted(*status)) return true;
   ++tally.refused;
-  print_report(check->report);
+  // The float's interpreter never sees what follows a carriage return, so
+  // it has nothing to say about such a command.
+  if (holds_carriage_return(command)) {
+    print_line("report", "a carriage return inside a command: the float drops what follows it");
+  }
+  print_report(report);
   return false;
 }
 

@@ -6,12 +6,13 @@
 //   frame: sound | frame: unsound: FIRST WRONG FIELD
 //   payload: N bytes, M commands | payload: not located
 //   command I: VERDICT              (one per command, from 1)
-//   report: LINE                    (the interpreter's lines for a rejected command)
+//   report: LINE                    (why a command is rejected: the interpreter's lines)
 //
 // The payload is located when the length field agrees with the message's
-// size; its commands are then checked even if another field is wrong.
-// Commands and report lines are shown with bytes escaped as in the message
-// echo, so each stays on one line.
+// size; its commands are then checked even if another field is wrong. Each
+// command is judged as sondrel's checked road judges it (a command holding
+// a carriage return is rejected), and shown in sondrel's words: its verdict
+// with control characters escaped, so each line stays one line.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // command the float's interpreter knows, from its command table itself, so
 // that the reference cannot drift from what the interpreter checks. Run by
 // the build. Usage: sondrel-commands-page VERSION DATE > sondrel-commands.7
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -13,9 +14,12 @@ namespace {
 using sondrel::lint::CommandRow;
 
 // Text for a roff line: backslashes and hyphens written so that roff prints
-// them, a break allowed after each comma of a long listing, and a line that
-// would start with a control character guarded.
+// them, a break allowed after each comma of a long listing, leading blanks
+// dropped (roff would break the line before them, setting a help text
+// apart from its mnemonic), and a line that would start with a control
+// character guarded.
 std::string roff(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   std::string out;
   for (char c : text) {
     if (c == '\\') {
@@ -85,6 +89,8 @@ int main(int argc, char** argv) {
     if (row.help_more) notes += " Listed by ?? only.";
     if (!notes.empty()) page += ".br\n" + notes.substr(1) + "\n";
   }
-  page += ".SH SEE ALSO\n.BR sondrel (1),\n.BR sondrel-lint (1),\n.BR sondrel-inspect (1)\n";
+  page +=
+      ".SH SEE ALSO\n.BR sondrel (1),\n.BR sondrel\\-lint (1),\n.BR sondrel\\-inspect (1),\n.BR sondrel\\-mail (1),\n"
+      ".BR sondrel\\-lsp (1)\n";
   return std::fputs(page.c_str(), stdout) < 0 ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "command_check.hpp"
 
+#include "interpreter_output.hpp"
 #include "process_command.hpp"
 #include "verdict.hpp"
 
@@ -39,6 +40,23 @@ status_t check_command(std::string_view command) { return check_pieces(command, 
 
 status_t check_command_in_place(std::string& text, std::string_view command) {
   return check_pieces(command, [&](std::string_view piece) { return check_piece_in_place(text, piece); });
+}
+
+std::expected<status_t, int> check_command_captured(std::string_view command, std::string& report) {
+  report.clear();
+  int error = 0;
+  std::string piece_report;
+  const status_t verdict = check_pieces(command, [&](std::string_view piece) {
+    const auto status = vartle::process_command_captured(piece, piece_report);
+    if (!status) {
+      error = status.error();
+      return STATUS_ERROR;
+    }
+    report += piece_report;
+    return *status;
+  });
+  if (error != 0) return std::unexpected(error);
+  return verdict;
 }
 
 }  // namespace sondrel

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <expected>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,12 @@ status_t check_command(std::string_view command);
 // stands (check_piece_in_place), so that nothing is copied. `text` is as it
 // was when this returns.
 status_t check_command_in_place(std::string& text, std::string_view command);
+
+// check_command with the interpreter's report set aside in `report`
+// (cleared first) instead of printed: the reports of the pieces run, in
+// order. Fails with an errno value when a report cannot be set aside; the
+// command is then not judged.
+std::expected<status_t, int> check_command_captured(std::string_view command, std::string& report);
 
 // True when `command` is printable ASCII without ';': a single piece that
 // holds no carriage return, and that a verdict shows as it is.

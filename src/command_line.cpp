@@ -14,7 +14,7 @@ constexpr std::string_view kAbout =
     "A syntax checker and SBD generator.\r\n"
     "\r\n"
     "Provide a file with a float command on each line.\r\n"
-    "Comments can be marked with '//', '!', ';', or '='\r\n"
+    "Comments can be marked with '/', '!', ';', or '='\r\n"
     "This program will check each command and will output an SBD file if all commands are valid.\r\n"
     "These SBD files can be mailed with your favorite email client to the float!";
 

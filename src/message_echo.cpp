@@ -9,7 +9,7 @@ std::string render_message_list(const std::vector<trevane::SbdMessage>& messages
   for (std::size_t i = 0; i < messages.size(); ++i) {
     if (i != 0) out += ", ";
     out += "b\"";
-    for (const std::uint8_t byte : messages[i]) append_escaped(out, byte);
+    append_escaped(out, std::string_view(reinterpret_cast<const char*>(messages[i].data()), messages[i].size()));
     out += '"';
   }
   out += ']';

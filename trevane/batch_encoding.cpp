@@ -47,4 +47,18 @@ std::size_t encode_batch(std::span<const std::string_view> batch, std::span<std:
   return at;
 }
 
+std::expected<std::size_t, ProcessingError> encode_sound_batch(std::span<const std::string_view> batch,
+                                                               std::span<std::uint8_t, kMessageCapacity> out) {
+  const std::size_t payload = payload_size(batch);
+  if (payload > kMaxPayloadSize) return std::unexpected(*batch_fault(batch));
+  const std::size_t size = encode_batch(batch, out);
+  // The payload is the commands and the ';' between them, so its bytes are
+  // all ASCII exactly when the commands' are; they stand in one run here,
+  // which is ORed together with no early exit.
+  std::uint8_t all_bits = 0;
+  for (const std::uint8_t byte : out.subspan(kHeaderSize, payload)) all_bits |= byte;
+  if (!is_payload_byte(all_bits)) return std::unexpected(ProcessingError::InvalidAscii);
+  return size;
+}
+
 }  // namespace trevane

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -22,5 +23,11 @@ std::optional<ProcessingError> batch_fault(std::span<const std::string_view> bat
 // Writes the message whose payload is the batch's commands joined by ";"
 // to the start of `out` and returns its size. The batch must have no fault.
 std::size_t encode_batch(std::span<const std::string_view> batch, std::span<std::uint8_t, kMessageCapacity> out);
+
+// Writes the batch's message as encode_batch does and returns its size, or
+// returns the batch's fault, as batch_fault tells it; the bytes are looked
+// at once, in the message's payload, rather than command by command.
+std::expected<std::size_t, ProcessingError> encode_sound_batch(std::span<const std::string_view> batch,
+                                                               std::span<std::uint8_t, kMessageCapacity> out);
 
 }  // namespace trevane

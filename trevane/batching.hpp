@@ -91,10 +91,12 @@ std::optional<ProcessingError> pack_messages(ForEachCommand&& for_each_command, 
   std::optional<ProcessingError> fault;
   bool stopped = false;
   BatchSplitter splitter([&](std::span<const std::string_view> batch) {
-    fault = batch_fault(batch);
-    if (fault) return false;
-    const std::size_t size = encode_batch(batch, buffer);
-    stopped = !on_message(batch, std::span<const std::uint8_t>(buffer).first(size));
+    const auto size = encode_sound_batch(batch, buffer);
+    if (!size) {
+      fault = size.error();
+      return false;
+    }
+    stopped = !on_message(batch, std::span<const std::uint8_t>(buffer).first(*size));
     return !stopped;
   });
   for_each_command([&](std::string_view command) { return splitter.add(command); });

@@ -7,10 +7,10 @@
 namespace trevane {
 
 std::expected<SbdMessage, ProcessingError> encode_message(std::span<const std::string_view> batch) {
-  if (const auto fault = batch_fault(batch)) return std::unexpected(*fault);
   std::array<std::uint8_t, kMessageCapacity> buffer;
-  const std::size_t size = encode_batch(batch, buffer);
-  return SbdMessage(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
+  const auto size = encode_sound_batch(batch, buffer);
+  if (!size) return std::unexpected(size.error());
+  return SbdMessage(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*size));
 }
 
 std::expected<SbdMessage, ProcessingError> vec_to_xmsg(std::vector<std::string> batch) {

@@ -36,6 +36,16 @@ TEST(ControlEscaped, EscapesControlsAndBrokenBytesOnly) {
   }
 }
 
+// Runs of bytes shown as themselves end at every kind of escape, also at
+// the first and the last byte.
+TEST(Escaped, EscapesEveryByteOutsidePrintableAsciiAndTheTwoNamedOnes) {
+  using namespace std::string_literals;
+  EXPECT_EQ(sondrel::escaped("\"MPS 2;\\x\0\x7f\x80\xff\n\r\tPFD 2 1000\x01"s),
+            "\\\"MPS 2;\\\\x\\0\\x7f\\x80\\xff\\n\\r\\tPFD 2 1000\\x01");
+  EXPECT_EQ(sondrel::escaped(""), "");
+  EXPECT_EQ(sondrel::escaped("plain ~ text"), "plain ~ text");
+}
+
 // Every length around the eight-byte steps, with one byte out of place at
 // each position in turn: the word tests must find it wherever it stands and
 // must not take a neighbour's borrow for one.

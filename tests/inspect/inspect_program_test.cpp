@@ -202,12 +202,14 @@ TEST(InspectCommandLine, HelpAndVersion) {
     EXPECT_EQ(run.out,
               "Sondrel-inspect 3.1.0\n"
               "The sondrel developers\n"
-              "An inspector for SBD message files.\n"
+              "An inspector for SBD message files and the mails that carry them.\n"
               "\n"
               "For each file it shows the name, the size and whether the frame is sound, naming the first\n"
               "wrong field, then checks every command of the payload with the float's own interpreter.\n"
               "The payload is split into commands at ';', so a ';' inside a command cannot be told from\n"
               "a separator and shows as two commands.\n"
+              "A file whose name ends in .eml is read as a mail of one SBD message: its To address, its\n"
+              "subject as a modem ID with the check digit's verdict, then its attachment as an SBD file.\n"
               "Exit status: 0 when every file is sound and every command accepted, 1 otherwise, 2 on a\n"
               "usage error, when standard output cannot be written or when memory runs out.\n"
               "\n" +
@@ -219,7 +221,7 @@ TEST(InspectCommandLine, HelpAndVersion) {
                   "    -V, --version    Prints version information\n"
                   "\n"
                   "ARGS:\n"
-                  "    <file>...    SBD file to inspect\n");
+                  "    <file>...    SBD file, or .eml mail, to inspect\n");
   }
   for (const std::string flag : {"-V", "--version"}) {
     const ProgramRun run = sondrel_inspect({flag});
@@ -248,6 +250,28 @@ TEST(InspectCommandLine, UsageErrorsEndWithStatusTwo) {
 
 // A command holding ";" passes sondrel's check only when every piece the
 // float will read passes, so the inspector agrees with what sondrel wrote.
+// What sondrel refuses, the inspector refuses too, and a verdict reads as
+// sondrel words it: a command holding a CR (which the float cuts there),
+// written on the unchecked road, and quotes and backslashes shown as they are.
+TEST_F(Inspect, JudgesEachCommandAsSondrelDoesInSondrelsWords) {
+  write_file(dir / "quoted.txt", "ACC 0 \"a\\b\"r\n");
+  const ProgramRun checked = sondrel({"quoted.txt", "quoted"}, {.cwd = dir.path()});
+  ASSERT_EQ(checked.status, 0) << checked.err;
+  ASSERT_NE(checked.out.find("\nVerified ACC 0 \"a\\b\"r\n"), std::string::npos) << checked.out;
+  write_file(dir / "cr.txt", "MPS 2\rMIS 1 500\rARR 10\n");
+  EXPECT_EQ(sondrel({"cr.txt", "cr"}, {.cwd = dir.path()}).status, 1);
+
+  write_with_sondrel("MPS 2\rMIS 1 500\rARR 10\nACC 0 \"a\\b\"r\n", "sent", true);
+  const ProgramRun run = inspect({"sent.0.sbd"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "file: sent.0.sbd\nsize: 42 bytes\nframe: sound\npayload: 35 bytes, 2 commands\n"
+            "command 1: Invalid Command: MPS 2\\rMIS 1 500\\rARR 10\n"
+            "report: a carriage return inside a command: the float drops what follows it\n"
+            "command 2: Verified ACC 0 \"a\\b\"r\n"
+            "\nsummary: 1 file, 1 message sound, 2 commands, 0 deprecated, 1 refused\n");
+}
+
 TEST_F(Inspect, AcceptsWhatTheCheckedRoadWroteForACommandHoldingASemicolon) {
   write_with_sondrel("MPS 2;SAP 100\n", "pieces");
   const ProgramRun run = inspect({"pieces.0.sbd"});
