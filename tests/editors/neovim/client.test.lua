@@ -132,6 +132,12 @@ local function main()
   expect_equal(fixed, (typo_line:gsub('^PTX', 'PTO')), 'the line after the quick fix')
   wait_for('diagnostics cleared after the fix', function() return #vim.diagnostic.get(buf) == 0 end)
 
+  -- Any other .txt file is left as it was.
+  local notes = dir .. '/notes.txt'
+  vim.fn.writefile({ 'MPS 2', '// vim: ft=text' }, notes)
+  vim.cmd('edit ' .. vim.fn.fnameescape(notes))
+  expect_equal(vim.bo.filetype, 'text', 'the filetype of another .txt file')
+
   -- A file elsewhere is a command file by its first line.
   local other = dir .. '/plan.txt'
   vim.fn.writefile({ '// vim: ft=sondrel', 'MPS 2' }, other)
