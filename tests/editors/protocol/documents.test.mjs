@@ -17,7 +17,7 @@ const encodings = ['utf-8', 'utf-16', 'utf-32'];
 // Basic Multilingual Plane, tabs, CR LF, a lone CR, NUL and a no-break space.
 const awkward = [
   'MPS 2\rMIS 1 500', 'PTX 1\r', 'PFD\t2 1000', '😀 x', 'DTD 2 2000 😀é', '\0MPS 2',
-  'PTO\u00a02 36000', 'PNB 3E8;PTX 4', '// === 😀 ===', 'MIS 1 500', '',
+  'PTO\u00a02 36000', 'PNB 3E8;PTX 4', '// === 😀 ===', '\ufeffMIS 1 500', 'MIS 1 500', '',
 ].join('\n');
 
 function exampleTexts() {
@@ -60,7 +60,7 @@ function random(seed) {
 }
 
 const pieces = ['PTX', 'PTO 2 36000', 'MIS 1 500', ' ', '2', '0', '\n', '\r\n', '\r', '\t', '😀', 'é', '\u00a0',
-  '\0', ';', '// === Park ===\n', 'PNB 3E8', 'x', ''];
+  '\0', ';', '// === Park ===\n', 'PNB 3E8', 'x', '\ufeff', ''];
 
 // A range anywhere in the text, now and then past a line's end, past the
 // last line (up to the largest position the protocol allows), inside a

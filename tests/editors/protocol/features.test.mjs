@@ -164,11 +164,32 @@ test('where each SBD message starts, and the outline', async () => {
   }
 
   const flatten = (symbols) => symbols.flatMap((sym) => [sym, ...flatten(sym.children ?? [])]);
-  const symbols = flatten(await s.request(protocol.DocumentSymbolRequest.type, {}));
+  const tree = await s.request(protocol.DocumentSymbolRequest.type, {});
+  const symbols = flatten(tree);
+  // Each range lies in the document and holds its selection range and its
+  // children's ranges, as clients require.
+  const lineCount = text.split('\n').length;
+  const before = (a, b) => a.line < b.line || (a.line === b.line && a.character <= b.character);
+  const inside = (inner, outer) => before(outer.start, inner.start) && before(inner.end, outer.end);
+  const check = (sym, parent) => {
+    assert.ok(before(sym.range.start, sym.range.end) && sym.range.end.line < lineCount, JSON.stringify(sym.range));
+    assert.ok(inside(sym.selectionRange, sym.range), `${sym.name}: its selection range is inside its range`);
+    if (parent) assert.ok(inside(sym.range, parent.range), `${sym.name} lies inside ${parent.name}`);
+    for (const child of sym.children ?? []) check(child, sym);
+  };
+  for (const sym of tree) check(sym);
   const headings = text.split('\n').map((l) => /^\/\/ === (.*) ===$/.exec(l)?.[1]).filter(Boolean);
   for (const heading of headings) assert.ok(symbols.some((sym) => sym.name.includes(heading)), heading);
   assert.equal(symbols.filter((sym) => /message/i.test(sym.name)).length, plan.length, JSON.stringify(symbols.map((x) => x.name)));
   assert.deepEqual(await shutDown(s), { code: 0, signal: null });
+
+  // Where the encoder refuses a command there is no plan, and no marks.
+  const refused = 'MPS 2\nDTD 2 2000 \u00e9\n';
+  assert.equal(lintJson(refused, ['--plan']).plan, null);
+  const r = await session(refused);
+  if (r.capabilities.inlayHintProvider) assert.deepEqual(await r.request(protocol.InlayHintRequest.type, { range: whole }) ?? [], []);
+  if (r.capabilities.codeLensProvider) assert.deepEqual(await r.request(protocol.CodeLensRequest.type, {}) ?? [], []);
+  assert.deepEqual(await shutDown(r), { code: 0, signal: null });
 });
 
 // The files the command writes next to the document are those sondrel
