@@ -36,6 +36,18 @@ vim.api.nvim_create_autocmd({ 'BufNewFile', 'BufRead' }, {
 -- One server for all command files of this Neovim; started again if it ends.
 local client_id
 
+-- Once the server has started on a buffer: completion with CTRL-X CTRL-O,
+-- and the SBD message marks as code lenses (Neovim 0.7 has no inlay hints),
+-- asked for again as the buffer changes.
+local function on_attach(_, buf)
+  vim.bo[buf].omnifunc = 'v:lua.vim.lsp.omnifunc'
+  vim.api.nvim_create_autocmd({ 'BufEnter', 'InsertLeave', 'TextChanged' }, {
+    group = group,
+    buffer = buf,
+    callback = function() vim.lsp.codelens.refresh() end,
+  })
+end
+
 vim.api.nvim_create_autocmd('FileType', {
   group = group,
   pattern = 'sondrel',
@@ -45,6 +57,7 @@ vim.api.nvim_create_autocmd('FileType', {
         name = 'sondrel-lsp',
         cmd = vim.g.sondrel_lsp_cmd or { 'sondrel-lsp' },
         root_dir = vim.fn.fnamemodify(vim.api.nvim_buf_get_name(args.buf), ':p:h'),
+        on_attach = on_attach,
       })
     end
     if client_id then

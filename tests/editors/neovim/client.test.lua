@@ -79,6 +79,22 @@ local function main()
   local typo = seen[1]
   local typo_line = vim.api.nvim_buf_get_lines(buf, typo[1] - 1, typo[1], false)[1]
 
+  -- Where each SBD message starts, as the code lens above its first line.
+  local plan = vim.fn.json_decode(run({ lint, '--format', 'json', '--plan', file })).files[1].plan
+  vim.lsp.codelens.refresh()
+  wait_for('code lenses', function() return #vim.lsp.codelens.get(buf) > 0 end)
+  local lenses = vim.lsp.codelens.get(buf)
+  table.sort(lenses, function(a, b) return a.range.start.line < b.range.start.line end)
+  expect_equal(#lenses, #plan, 'one code lens per SBD message')
+  for i, lens in ipairs(lenses) do
+    local title = lens.command and lens.command.title or ''
+    say(string.format('code lens on line %d: %s', lens.range.start.line + 1, title))
+    expect_equal(lens.range.start.line + 1, plan[i].lines[1], 'the line of code lens ' .. i)
+    if not title:find(plan[i].bytes .. ' of 270', 1, true) then
+      error('code lens ' .. i .. ' does not give the message\'s ' .. plan[i].bytes .. ' bytes: ' .. title)
+    end
+  end
+
   -- Hover on the mnemonic of the line before: its catalogue entry.
   local catalogue = vim.fn.json_decode(run({ lint, '--commands=PFD', '--format', 'json' }))
   local help = catalogue.commands[1].help
@@ -115,6 +131,12 @@ local function main()
   say('line ' .. typo[1] .. ' after the fix: ' .. fixed)
   expect_equal(fixed, (typo_line:gsub('^PTX', 'PTO')), 'the line after the quick fix')
   wait_for('diagnostics cleared after the fix', function() return #vim.diagnostic.get(buf) == 0 end)
+
+  -- Any other .txt file is left as it was.
+  local notes = dir .. '/notes.txt'
+  vim.fn.writefile({ 'MPS 2', '// vim: ft=text' }, notes)
+  vim.cmd('edit ' .. vim.fn.fnameescape(notes))
+  expect_equal(vim.bo.filetype, 'text', 'the filetype of another .txt file')
 
   -- A file elsewhere is a command file by its first line.
   local other = dir .. '/plan.txt'

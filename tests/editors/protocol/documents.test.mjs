@@ -63,12 +63,14 @@ const pieces = ['PTX', 'PTO 2 36000', 'MIS 1 500', ' ', '2', '0', '\n', '\r\n', 
   '\0', ';', '// === Park ===\n', 'PNB 3E8', 'x', ''];
 
 // A range anywhere in the text, now and then past a line's end, past the
-// last line, inside a character, or backwards.
+// last line (up to the largest position the protocol allows), inside a
+// character, or backwards.
 function randomRange(next, text, encoding) {
   const starts = lineStarts(text);
+  const largest = 2 ** 31 - 1;
   const position = () => {
-    const line = Math.floor(next() * (starts.length + 1));
-    const character = Math.floor(next() * 14);
+    const line = next() < 0.04 ? largest : Math.floor(next() * (starts.length + 1));
+    const character = next() < 0.04 ? largest : Math.floor(next() * 14);
     return { line, character };
   };
   const a = position();

@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, readFileSync, readdirSync } from 'node:fs';
+import { copyFileSync, readFileSync, readdirSync, symlinkSync } from 'node:fs';
 import path from 'node:path';
 import {
   protocol, lint, examples, sondrel, startServer, initialize, shutDown, open, applyChange, lintJson,
@@ -146,14 +146,22 @@ test('where each SBD message starts, and the outline', async () => {
   const plan = lintJson(text, ['--plan']).plan;
   const s = await session(text);
   const whole = { start: { line: 0, character: 0 }, end: { line: 10000, character: 0 } };
-  const marks = s.capabilities.inlayHintProvider
-    ? (await s.request(protocol.InlayHintRequest.type, { range: whole })).map((h) => ({
-      line: h.position.line, label: typeof h.label === 'string' ? h.label : h.label.map((p) => p.value).join('') }))
-    : (await s.request(protocol.CodeLensRequest.type, {})).map((l) => ({ line: l.range.start.line, label: l.command?.title ?? '' }));
-  assert.deepEqual(marks.map((m) => m.line), plan.map((m) => m.lines[0] - 1));
-  marks.forEach((mark, i) => {
-    assert.match(mark.label, new RegExp(`\\b${i + 1} of ${plan.length}\\b.*\\b${plan[i].bytes} of 270\\b`), mark.label);
-  });
+  const kinds = [];
+  if (s.capabilities.inlayHintProvider) {
+    kinds.push(['inlay hints', (await s.request(protocol.InlayHintRequest.type, { range: whole })).map((h) => ({
+      line: h.position.line, label: typeof h.label === 'string' ? h.label : h.label.map((p) => p.value).join('') }))]);
+  }
+  if (s.capabilities.codeLensProvider) {
+    kinds.push(['code lenses', (await s.request(protocol.CodeLensRequest.type, {}))
+      .map((l) => ({ line: l.range.start.line, label: l.command?.title ?? '' }))]);
+  }
+  assert.ok(kinds.length > 0, 'inlay hints or code lenses are offered');
+  for (const [kind, marks] of kinds) {
+    assert.deepEqual(marks.map((m) => m.line), plan.map((m) => m.lines[0] - 1), kind);
+    marks.forEach((mark, i) => {
+      assert.match(mark.label, new RegExp(`\\b${i + 1} of ${plan.length}\\b.*\\b${plan[i].bytes} of 270\\b`), `${kind}: ${mark.label}`);
+    });
+  }
 
   const flatten = (symbols) => symbols.flatMap((sym) => [sym, ...flatten(sym.children ?? [])]);
   const symbols = flatten(await s.request(protocol.DocumentSymbolRequest.type, {}));
@@ -170,12 +178,17 @@ test('writing the SBD files', async () => {
   const { capabilities } = await initialize(s);
   const commands = capabilities.executeCommandProvider?.commands ?? [];
   assert.equal(commands.length, 1, JSON.stringify(commands));
-  for (const [name, ok] of [['long_mission.txt', true], ['rejections/unknown_mnemonic.txt', false]]) {
+  // The last case: the first SBD file's name is a link to the input.
+  const cases = [['long_mission.txt', true, false], ['rejections/unknown_mnemonic.txt', false, false],
+    ['mission.txt', false, true]];
+  for (const [name, ok, linked] of cases) {
     const here = scratchDir();
     const there = scratchDir();
     const file = path.join(here, path.basename(name));
-    copyFileSync(path.join(examples, name), file);
-    copyFileSync(path.join(examples, name), path.join(there, path.basename(name)));
+    for (const dir of [here, there]) {
+      copyFileSync(path.join(examples, name), path.join(dir, path.basename(name)));
+      if (linked) symlinkSync(path.basename(name), path.join(dir, `${path.basename(name)}.0.sbd`));
+    }
     const uri = fileUri(file);
     open(s, uri, readFileSync(file, 'utf8'));
     await s.waitForDiagnostics(uri);
@@ -199,11 +212,24 @@ test('writing the SBD files', async () => {
       assert.deepEqual(readFileSync(path.join(here, sbd)), readFileSync(path.join(there, sbd)), sbd);
     }
     if (ok) {
-      assert.ok(!refused && JSON.stringify(answer).includes(written(there)[0]), JSON.stringify(answer));
+      assert.equal(answer.written, true, JSON.stringify(answer));
+      assert.deepEqual(answer.files.map((f) => path.basename(f)).sort(), written(there));
     } else {
-      assert.ok(refused || !JSON.stringify(answer).includes('.sbd'), JSON.stringify(answer));
+      assert.ok(refused || (answer.written === false && answer.files.length === 0), JSON.stringify(answer));
     }
     assert.deepEqual(readFileSync(file), readFileSync(path.join(examples, name)), 'the input is as it was');
   }
+  // A document whose text is not what its file holds is refused, and
+  // nothing is written.
+  const here = scratchDir();
+  const file = path.join(here, 'mission.txt');
+  copyFileSync(path.join(examples, 'mission.txt'), file);
+  const uri = fileUri(file);
+  open(s, uri, `${readFileSync(file, 'utf8')}PTO 2 100\n`);
+  await s.waitForDiagnostics(uri);
+  const unsaved = await s.connection.sendRequest(protocol.ExecuteCommandRequest.type, { command: commands[0], arguments: [uri] })
+    .catch(() => ({ written: false, files: [] }));
+  assert.ok(unsaved.written === false && unsaved.files.length === 0, JSON.stringify(unsaved));
+  assert.deepEqual(readdirSync(here), ['mission.txt']);
   assert.deepEqual(await shutDown(s), { code: 0, signal: null });
 });
