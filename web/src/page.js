@@ -143,9 +143,43 @@ function load(text, format, bytes, fresh = false) {
   page.changes = [];
   if (!fresh) editor.load(text, page.convertFrom !== null);
   page.saved = { doc: editor.doc(), bytes };
+  heldEdits = null;
   post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
+  sentVersion = page.version;
   setModified(false);
   markChecking();
+}
+
+// The engine's worker is sent an edit only once it has checked the text
+// it was sent last: the edits made meanwhile wait here, taken together,
+// and go as one, which it checks once. Left to the worker, the edits that
+// came during a check could not be taken together before the next one,
+// as a browser may run the worker's next step before the messages that
+// wait for it (Firefox does), and a long text was checked once for every
+// key typed.
+let sentVersion = 0;
+let workerCheckedVersion = 0;
+// The edits not yet sent: their changes, composed, the version they make
+// and whether the page has checked it itself.
+let heldEdits = null;
+
+function sendEdit(version, changes, checkedOnPage) {
+  if (workerCheckedVersion < sentVersion) {
+    heldEdits = { version, changes: heldEdits ? heldEdits.changes.compose(changes) : changes, checkedOnPage };
+    return;
+  }
+  post({ type: "edit", version, changes: changes.toJSON(), checkedOnPage });
+  sentVersion = version;
+}
+
+// The worker has checked `version`: the edits held meanwhile go now.
+function workerChecked(version) {
+  workerCheckedVersion = Math.max(workerCheckedVersion, version);
+  if (heldEdits && workerCheckedVersion >= sentVersion) {
+    const { version: held, changes, checkedOnPage } = heldEdits;
+    heldEdits = null;
+    sendEdit(held, changes, checkedOnPage);
+  }
 }
 
 // A short text is checked on the page's own thread, with the same engine
@@ -222,7 +256,7 @@ export function makeEditor(parent, typed) {
       page.openedBytes = back ? bytes : null;
       if (page.modified === back) setModified(!back);
       else keepLater();
-      post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: checkedNow !== null });
+      sendEdit(page.version, changes, checkedNow !== null);
       markMessagesChecking(true);
       if (!showCheckedNow()) markProblemsChecking(true);
     },
@@ -536,6 +570,10 @@ export function onEngineMessage({ data }) {
       break;
     case "checked":
       showChecked(data);
+      workerChecked(data.version);
+      break;
+    case "caught-up":
+      workerChecked(data.version);
       break;
     case "converted":
       showConverted(data);

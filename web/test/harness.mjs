@@ -144,9 +144,11 @@ export async function andSettled(tab, action) {
   await tab.waitForFunction((n) => window.sondrelPage.requests > n && window.sondrelPage.isSettled(), {}, before);
 }
 
-// Puts the cursor at the end of the text, as Ctrl+End does.
+// Puts the cursor at the end of the text, as Ctrl+End does. The click is
+// on the first line drawn: the middle of a long text's content is out of
+// sight, where Firefox's driver clicks beside the editor.
 export async function toEndOfText(tab) {
-  await tab.click(".cm-content");
+  await tab.click(".cm-line");
   await tab.keyboard.down("Control");
   await tab.keyboard.press("End");
   await tab.keyboard.up("Control");
