@@ -37,9 +37,19 @@ fileInput.addEventListener("change", () => {
   if (file) offerFile(file);
 });
 // A file dropped anywhere on the page is opened, never shown by the
-// browser in place of the page.
-document.addEventListener("dragover", (event) => event.preventDefault());
+// browser in place of the page. The editor is marked while a file is
+// dragged over it.
+const editorBox = byId("editor");
+const dragsFiles = (event) => event.dataTransfer?.types.includes("Files") ?? false;
+document.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  editorBox.classList.toggle("is-drop-target", dragsFiles(event) && editorBox.contains(event.target));
+});
+document.addEventListener("dragleave", (event) => {
+  if (!event.relatedTarget || !editorBox.contains(event.relatedTarget)) editorBox.classList.remove("is-drop-target");
+});
 document.addEventListener("drop", (event) => {
+  editorBox.classList.remove("is-drop-target");
   event.preventDefault();
   const [file] = event.dataTransfer?.files ?? [];
   if (file) offerFile(file);
