@@ -15,9 +15,9 @@ constexpr std::string_view kAbout =
     "passes), then composes one mail per message: to the gateway, the float's modem ID as the subject,\n"
     "the message attached as sondrel names its file. Without a server it writes the mails as .eml files\n"
     "and sends nothing. Sent mails are recorded in a journal, so a run stopped part way can be run again\n"
-    "and sends only what did not go.\n"
-    "Exit status: 0 when every mail was sent (or written), 1 on a problem in the command file or a mail\n"
-    "not sent, 2 on a usage or configuration error.";
+    "and sends only what did not go. A file that holds no command is refused: it would mail nothing.\n"
+    "Exit status: 0 when every mail was sent (or written), 1 on a problem in the command file (one\n"
+    "that holds no command included) or a mail not sent, 2 on a usage or configuration error.";
 
 }  // namespace
 
