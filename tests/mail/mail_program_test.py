@@ -682,6 +682,22 @@ class MailTest(unittest.TestCase):
         return subprocess.Popen([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True, start_new_session=True)
 
+    def test_a_missing_certificate_store_is_named(self):
+        # The system's store hidden under an empty file system, in a mount namespace of the run's own.
+        hide = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /etc/ssl/certs && exec "$0" "$@"']
+        if subprocess.run([*hide, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace to hide the certificate store in")
+        with TestServer(self.good_tls) as server:
+            run = subprocess.run([*hide, SONDREL_MAIL, "--float", "F0123", "--smtp", server.url("smtp"), "--yes",
+                                  "plan.txt"], cwd=self.dir, env=self.environment(), capture_output=True, text=True,
+                                 stdin=subprocess.DEVNULL, timeout=120, start_new_session=True)
+            self.assertEqual(server.handler.mails, [])
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("the system's store of certificate authorities cannot be read (", run.stderr)
+        self.assertIn("install the ca-certificates package, or give the server's authority with --cacert FILE",
+                      run.stderr)
+        self.assertNotIn("give --cacert a readable PEM file", run.stderr)
+
     def test_ctrl_c_ends_the_run_at_once_and_the_mail_under_way_is_named(self):
         with TestServer(self.good_tls) as server:
             process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes",
