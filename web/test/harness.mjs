@@ -15,6 +15,7 @@ export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const pagePath = resolve(process.env.SONDREL_WEB_PAGE ?? join(root, "build/wasm/web/page/index.html"));
 export const sondrelPath = resolve(process.env.SONDREL ?? join(root, "build/debug/src/sondrel"));
 export const lintPath = resolve(process.env.SONDREL_LINT ?? join(root, "build/debug/lint/sondrel-lint"));
+export const mailPath = resolve(process.env.SONDREL_MAIL ?? join(root, "build/debug/mail/sondrel-mail"));
 export const hasLint = (() => {
   try {
     return statSync(lintPath).isFile();

@@ -69,6 +69,13 @@ const handlers = {
     catalogueAsked = true;
     answerCatalogue();
   },
+  // The mails of the latest text under the latest settings, composed at
+  // once: the page asks for them once that text's run has succeeded.
+  mails({ id, fields, when, nonce }) {
+    const { outputName, unchecked } = state.settings;
+    const result = engine.mails(currentBytes(), state.displayName, outputName, unchecked, fields, when, nonce);
+    port.postMessage({ type: "mails", id, result });
+  },
 };
 
 // The page may ask for the catalogue before the engine is loaded here: it
