@@ -12,11 +12,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/sondrel-lsp.1 DESTINATION ${CMAKE_INSTAL
 # The command reference the build writes from the command table (lint/).
 install(FILES ${SONDREL_COMMANDS_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 
-# The browser page, when the wasm preset has built it (scripts/build-web):
-# the ordinary builds need neither npm nor the WebAssembly toolchain.
-set(SONDREL_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/wasm/web/page CACHE PATH
-    "The built browser page, installed under share/sondrel/web when it exists")
-install(DIRECTORY ${SONDREL_WEB_PAGE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/web OPTIONAL)
+# The browser page, when the build is given the folder the wasm preset
+# built it in (scripts/build-web: build/wasm/web/page), so that what the
+# package holds never depends on what happened to be built before: the
+# ordinary builds need neither npm nor the WebAssembly toolchain, and a
+# folder given but not built fails the install.
+set(SONDREL_WEB_PAGE_DIR "" CACHE PATH "The built browser page, installed under share/sondrel/web; none when empty")
+if(SONDREL_WEB_PAGE_DIR)
+  install(DIRECTORY ${SONDREL_WEB_PAGE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/web)
+endif()
 
 # The documentation: the README, the example command files, the licence in
 # Debian's machine-readable form and the changelog.
