@@ -9,6 +9,9 @@ foreach(program sondrel sondrel-inspect sondrel-lint sondrel-mail)
 endforeach()
 # The language server has no command line to complete.
 install(FILES ${PROJECT_SOURCE_DIR}/man/sondrel-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The editors' set-ups that start it, to be copied or loaded from there.
+install(FILES ${PROJECT_SOURCE_DIR}/editors/neovim/sondrel.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/editors/neovim)
+install(FILES ${PROJECT_SOURCE_DIR}/editors/emacs/sondrel.el DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/editors/emacs)
 # The command reference the build writes from the command table (lint/).
 install(FILES ${SONDREL_COMMANDS_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 

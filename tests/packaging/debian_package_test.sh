@@ -47,6 +47,8 @@ expected=$(LC_ALL=C sort <<EOF
 ./usr/share/man/man1/sondrel-mail.1.gz
 ./usr/share/man/man1/sondrel.1.gz
 ./usr/share/man/man7/sondrel-commands.7.gz
+./usr/share/sondrel/editors/emacs/sondrel.el
+./usr/share/sondrel/editors/neovim/sondrel.lua
 $examples
 EOF
 )
@@ -73,6 +75,10 @@ for program in sondrel sondrel-inspect sondrel-lint sondrel-mail; do
 done
 zcat "$scratch/root/usr/share/man/man1/sondrel-lsp.1.gz" | cmp -s - "$source_dir/man/sondrel-lsp.1" ||
     fail "the packaged manual page differs from man/sondrel-lsp.1"
+for setup in neovim/sondrel.lua emacs/sondrel.el; do
+    cmp -s "$scratch/root/usr/share/sondrel/editors/$setup" "$source_dir/editors/$setup" ||
+        fail "the packaged editors/$setup differs from the source's"
+done
 if [[ -n $web_page ]]; then
     for file in "${web_files[@]}"; do
         cmp -s "$scratch/root/usr/share/sondrel/web/$file" "$web_page/$file" ||

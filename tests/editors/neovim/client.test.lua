@@ -5,8 +5,10 @@
 -- compares them with sondrel-lint's, shows the hover of a mnemonic, takes
 -- the quick fix and checks the buffer. Each wait is for a condition, with a
 -- ceiling far above what it takes on a loaded machine.
--- Environment: SONDREL_LINT, SONDREL_EXAMPLES_DIR, SONDREL_TRANSCRIPT (a
--- file to write what was seen to).
+-- What it saw is the transcript the README's Editors section shows, and
+-- must stay so.
+-- Environment: SONDREL_LINT, SONDREL_EXAMPLES_DIR, SONDREL_README,
+-- SONDREL_TRANSCRIPT (a file to write what was seen to).
 
 local ceiling_ms = 120000
 local lint = assert(os.getenv('SONDREL_LINT'), 'SONDREL_LINT names sondrel-lint')
@@ -132,6 +134,12 @@ local function main()
   expect_equal(fixed, (typo_line:gsub('^PTX', 'PTO')), 'the line after the quick fix')
   wait_for('diagnostics cleared after the fix', function() return #vim.diagnostic.get(buf) == 0 end)
 
+  -- Any other .txt file is left as it was.
+  local notes = dir .. '/notes.txt'
+  vim.fn.writefile({ 'MPS 2', '// vim: ft=text' }, notes)
+  vim.cmd('edit ' .. vim.fn.fnameescape(notes))
+  expect_equal(vim.bo.filetype, 'text', 'the filetype of another .txt file')
+
   -- A file elsewhere is a command file by its first line.
   local other = dir .. '/plan.txt'
   vim.fn.writefile({ '// vim: ft=sondrel', 'MPS 2' }, other)
@@ -140,7 +148,31 @@ local function main()
   wait_for('the client attached to the second file', function() return #vim.lsp.buf_get_clients(0) == 1 end)
 end
 
-local ok, failure = xpcall(main, debug.traceback)
+-- The first fenced block of the README's Editors section.
+local function readme_transcript(readme)
+  local lines, inside, seen_section = {}, false, false
+  for _, line in ipairs(vim.fn.readfile(readme)) do
+    if line == '## Editors' then
+      seen_section = true
+    elseif seen_section and line:match('^```') then
+      if inside then
+        return lines
+      end
+      inside = true
+    elseif inside then
+      table.insert(lines, line)
+    end
+  end
+  error('the README has no transcript in its Editors section')
+end
+
+local ok, failure = xpcall(function()
+  main()
+  local readme = os.getenv('SONDREL_README')
+  if readme then
+    expect_equal(transcript, readme_transcript(readme), 'what Neovim showed against the README\'s transcript')
+  end
+end, debug.traceback)
 local out = os.getenv('SONDREL_TRANSCRIPT')
 if out then
   vim.fn.writefile(transcript, out)

@@ -17,7 +17,7 @@ const encodings = ['utf-8', 'utf-16', 'utf-32'];
 // Basic Multilingual Plane, tabs, CR LF, a lone CR, NUL and a no-break space.
 const awkward = [
   'MPS 2\rMIS 1 500', 'PTX 1\r', 'PFD\t2 1000', '😀 x', 'DTD 2 2000 😀é', '\0MPS 2',
-  'PTO\u00a02 36000', 'PNB 3E8;PTX 4', '// === 😀 ===', 'MIS 1 500', '',
+  'PTO\u00a02 36000', 'PNB 3E8;PTX 4', '// === 😀 ===', '\ufeffMIS 1 500', 'MIS 1 500', '',
 ].join('\n');
 
 function exampleTexts() {
@@ -60,15 +60,17 @@ function random(seed) {
 }
 
 const pieces = ['PTX', 'PTO 2 36000', 'MIS 1 500', ' ', '2', '0', '\n', '\r\n', '\r', '\t', '😀', 'é', '\u00a0',
-  '\0', ';', '// === Park ===\n', 'PNB 3E8', 'x', ''];
+  '\0', ';', '// === Park ===\n', 'PNB 3E8', 'x', '\ufeff', ''];
 
 // A range anywhere in the text, now and then past a line's end, past the
-// last line, inside a character, or backwards.
+// last line (up to the largest position the protocol allows), inside a
+// character, or backwards.
 function randomRange(next, text, encoding) {
   const starts = lineStarts(text);
+  const largest = 2 ** 31 - 1;
   const position = () => {
-    const line = Math.floor(next() * (starts.length + 1));
-    const character = Math.floor(next() * 14);
+    const line = next() < 0.04 ? largest : Math.floor(next() * (starts.length + 1));
+    const character = next() < 0.04 ? largest : Math.floor(next() * 14);
     return { line, character };
   };
   const a = position();

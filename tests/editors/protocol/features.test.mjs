@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, readFileSync, readdirSync } from 'node:fs';
+import { copyFileSync, readFileSync, readdirSync, symlinkSync } from 'node:fs';
 import path from 'node:path';
 import {
   protocol, lint, examples, sondrel, startServer, initialize, shutDown, open, applyChange, lintJson,
@@ -164,11 +164,32 @@ test('where each SBD message starts, and the outline', async () => {
   }
 
   const flatten = (symbols) => symbols.flatMap((sym) => [sym, ...flatten(sym.children ?? [])]);
-  const symbols = flatten(await s.request(protocol.DocumentSymbolRequest.type, {}));
+  const tree = await s.request(protocol.DocumentSymbolRequest.type, {});
+  const symbols = flatten(tree);
+  // Each range lies in the document and holds its selection range and its
+  // children's ranges, as clients require.
+  const lineCount = text.split('\n').length;
+  const before = (a, b) => a.line < b.line || (a.line === b.line && a.character <= b.character);
+  const inside = (inner, outer) => before(outer.start, inner.start) && before(inner.end, outer.end);
+  const check = (sym, parent) => {
+    assert.ok(before(sym.range.start, sym.range.end) && sym.range.end.line < lineCount, JSON.stringify(sym.range));
+    assert.ok(inside(sym.selectionRange, sym.range), `${sym.name}: its selection range is inside its range`);
+    if (parent) assert.ok(inside(sym.range, parent.range), `${sym.name} lies inside ${parent.name}`);
+    for (const child of sym.children ?? []) check(child, sym);
+  };
+  for (const sym of tree) check(sym);
   const headings = text.split('\n').map((l) => /^\/\/ === (.*) ===$/.exec(l)?.[1]).filter(Boolean);
   for (const heading of headings) assert.ok(symbols.some((sym) => sym.name.includes(heading)), heading);
   assert.equal(symbols.filter((sym) => /message/i.test(sym.name)).length, plan.length, JSON.stringify(symbols.map((x) => x.name)));
   assert.deepEqual(await shutDown(s), { code: 0, signal: null });
+
+  // Where the encoder refuses a command there is no plan, and no marks.
+  const refused = 'MPS 2\nDTD 2 2000 \u00e9\n';
+  assert.equal(lintJson(refused, ['--plan']).plan, null);
+  const r = await session(refused);
+  if (r.capabilities.inlayHintProvider) assert.deepEqual(await r.request(protocol.InlayHintRequest.type, { range: whole }) ?? [], []);
+  if (r.capabilities.codeLensProvider) assert.deepEqual(await r.request(protocol.CodeLensRequest.type, {}) ?? [], []);
+  assert.deepEqual(await shutDown(r), { code: 0, signal: null });
 });
 
 // The files the command writes next to the document are those sondrel
@@ -178,12 +199,17 @@ test('writing the SBD files', async () => {
   const { capabilities } = await initialize(s);
   const commands = capabilities.executeCommandProvider?.commands ?? [];
   assert.equal(commands.length, 1, JSON.stringify(commands));
-  for (const [name, ok] of [['long_mission.txt', true], ['rejections/unknown_mnemonic.txt', false]]) {
+  // The last case: the first SBD file's name is a link to the input.
+  const cases = [['long_mission.txt', true, false], ['rejections/unknown_mnemonic.txt', false, false],
+    ['mission.txt', false, true]];
+  for (const [name, ok, linked] of cases) {
     const here = scratchDir();
     const there = scratchDir();
     const file = path.join(here, path.basename(name));
-    copyFileSync(path.join(examples, name), file);
-    copyFileSync(path.join(examples, name), path.join(there, path.basename(name)));
+    for (const dir of [here, there]) {
+      copyFileSync(path.join(examples, name), path.join(dir, path.basename(name)));
+      if (linked) symlinkSync(path.basename(name), path.join(dir, `${path.basename(name)}.0.sbd`));
+    }
     const uri = fileUri(file);
     open(s, uri, readFileSync(file, 'utf8'));
     await s.waitForDiagnostics(uri);
@@ -207,11 +233,24 @@ test('writing the SBD files', async () => {
       assert.deepEqual(readFileSync(path.join(here, sbd)), readFileSync(path.join(there, sbd)), sbd);
     }
     if (ok) {
-      assert.ok(!refused && JSON.stringify(answer).includes(written(there)[0]), JSON.stringify(answer));
+      assert.equal(answer.written, true, JSON.stringify(answer));
+      assert.deepEqual(answer.files.map((f) => path.basename(f)).sort(), written(there));
     } else {
-      assert.ok(refused || !JSON.stringify(answer).includes('.sbd'), JSON.stringify(answer));
+      assert.ok(refused || (answer.written === false && answer.files.length === 0), JSON.stringify(answer));
     }
     assert.deepEqual(readFileSync(file), readFileSync(path.join(examples, name)), 'the input is as it was');
   }
+  // A document whose text is not what its file holds is refused, and
+  // nothing is written.
+  const here = scratchDir();
+  const file = path.join(here, 'mission.txt');
+  copyFileSync(path.join(examples, 'mission.txt'), file);
+  const uri = fileUri(file);
+  open(s, uri, `${readFileSync(file, 'utf8')}PTO 2 100\n`);
+  await s.waitForDiagnostics(uri);
+  const unsaved = await s.connection.sendRequest(protocol.ExecuteCommandRequest.type, { command: commands[0], arguments: [uri] })
+    .catch(() => ({ written: false, files: [] }));
+  assert.ok(unsaved.written === false && unsaved.files.length === 0, JSON.stringify(unsaved));
+  assert.deepEqual(readdirSync(here), ['mission.txt']);
   assert.deepEqual(await shutDown(s), { code: 0, signal: null });
 });

@@ -31,15 +31,14 @@ test('the position encoding agreed', async () => {
     [['utf-16', 'utf-8'], 'utf-8'],
     [['utf-8', 'utf-32', 'utf-16'], 'utf-8'],
     [['utf-32'], 'utf-32'],
-    [['utf-32', 'utf-16'], null],
+    [['utf-32', 'utf-16'], 'utf-32'],
     [['latin-1'], 'utf-16'],
   ];
   for (const [offered, agreed] of cases) {
     const session = startServer();
     const result = await initialize(session, { positionEncodings: offered });
     const encoding = result.capabilities.positionEncoding ?? 'utf-16';
-    if (agreed) assert.equal(encoding, agreed, `offered ${JSON.stringify(offered)}`);
-    else assert.ok(offered.includes(encoding), `offered ${JSON.stringify(offered)}, agreed ${encoding}`);
+    assert.equal(encoding, agreed, `offered ${JSON.stringify(offered)}`);
     assert.deepEqual(await shutDown(session), { code: 0, signal: null });
   }
 });

@@ -145,6 +145,10 @@ export function startRawServer({ memoryCapKb } = {}) {
     child,
     exited: exitOf(child),
     write(bytes) { child.stdin.write(bytes); },
+    // Writes as fast as the server reads.
+    async writeAll(bytes) {
+      if (!child.stdin.write(bytes)) await new Promise((resolve) => child.stdin.once('drain', resolve));
+    },
     send(message) { child.stdin.write(frame(JSON.stringify(message))); },
     end() { child.stdin.end(); },
     nextMessage(accept = () => true) {

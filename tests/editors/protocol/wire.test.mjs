@@ -79,10 +79,13 @@ test('headers without a usable Content-Length', async () => {
   for (const [what, bytes] of cases) {
     const raw = await initialized();
     raw.write(bytes);
-    // Past a header it cannot use the server cannot find the next message:
-    // it may report the fault, and it ends.
     await endsCleanly(raw, what);
   }
+  // A header it cannot use is passed over, and the message after it read.
+  const raw = await initialized();
+  raw.write(Buffer.from('Content-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n'));
+  assert.ok(await stillAnswers(raw, 60));
+  await endsCleanly(raw);
 });
 
 // The server runs with its address space capped at 1 GB (under
@@ -98,6 +101,19 @@ test('a Content-Length of 2 GB is refused without taking the memory', async () =
   const huge = startRawServer({ memoryCapKb: 1024 * 1024 });
   huge.write(Buffer.from('Content-Length: 99999999999999999999999999\r\n\r\n{}'));
   await endsCleanly(huge);
+});
+
+// A body too large to hold is skipped as it arrives: reading goes on
+// after it, and the server's memory never held it.
+test('a body of 257 MiB is passed over without being held', async () => {
+  const raw = await initialized();
+  const mebibyte = Buffer.alloc(1024 * 1024, 0x20);
+  await raw.writeAll(Buffer.from(`Content-Length: ${257 * mebibyte.length}\r\n\r\n`));
+  for (let i = 0; i < 257; i += 1) await raw.writeAll(mebibyte);
+  assert.ok(await stillAnswers(raw, 50));
+  const peak = Number(/VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${raw.child.pid}/status`, 'utf8'))[1]);
+  assert.ok(peak < 160 * 1024, `peak resident memory ${peak} kB`);
+  await endsCleanly(raw);
 });
 
 test('an end of input in the middle of a message', async () => {
