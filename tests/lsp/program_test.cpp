@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ std::string framed(const std::string& body) {
 
 std::string framed(const json& message) { return framed(message.dump()); }
 
-const json kInitialize = {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}};
+const json kInitialize = {
+    {"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}};
 const json kShutdown = {{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}};
 const json kExit = {{"jsonrpc", "2.0"}, {"method", "exit"}};
 
@@ -84,7 +86,13 @@ TEST(LspProgramTest, BadInputIsAnsweredAndServingGoesOn) {
                             "Content-Type: text/plain\r\n\r\n" + "Content-Length: 2147483648\r\n\r\n{}";
   // Given a memory limit far below the announced body, the server neither
   // allocates it nor fails: it skips what comes, and ends at the input's end.
-  Served served = serve(framed(kInitialize) + input, {.memory_limit = 1L << 30});
+  // (AddressSanitizer reserves more address space than any such limit.)
+#if defined(__SANITIZE_ADDRESS__)
+  const std::optional<long> limit;
+#else
+  const std::optional<long> limit = 1L << 30;
+#endif
+  Served served = serve(framed(kInitialize) + input, {.memory_limit = limit});
   EXPECT_EQ(served.status, 1);
   EXPECT_EQ(served.err, "");
   // Problems are answered and logged as they are read, which may be before

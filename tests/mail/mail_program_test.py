@@ -211,6 +211,7 @@ class MailTest(unittest.TestCase):
         with open(os.path.join(out, "raw.txt.0.sbd"), "rb") as f:
             self.assertEqual(list(message.iter_parts())[1].get_content(), f.read())
         self.assertIn("Not checked", list(message.iter_parts())[0].get_content())
+        self.assertNotIn("passed the float's interpreter", run.stdout)
 
     def test_unchecked_refuses_a_file_that_is_not_utf8_as_sondrel_n_does(self):
         with open(os.path.join(self.dir, "raw.txt"), "wb") as f:
@@ -279,6 +280,11 @@ class MailTest(unittest.TestCase):
         self.write("many.toml", '[gateway]\nto = "gateway@example.org"\nfrom = "ops@example.org"\n' + floats)
         run = self.mail("--config", "many.toml", "--float", "F1000", "--eml", "out", "plan.txt")
         self.assertEqual(run.returncode, 2)
+        five = "".join('[floats.F%d]\nmodem = "%s"\n' % (n, MODEM) for n in range(5))
+        self.write("five.toml", '[gateway]\nto = "gateway@example.org"\nfrom = "ops@example.org"\n' + five)
+        few = self.mail("--config", "five.toml", "--float", "F7", "--eml", "out", "plan.txt")
+        self.assertEqual(few.stderr, "sondrel-mail: no float 'F7' in the floats file five.toml; it knows F0, F1, F2, "
+                                     "F3, F4\n")
         self.assertEqual(run.stderr, "sondrel-mail: no float 'F1000' in the floats file many.toml; the nearest of its "
                                      "286 floats are F0000, F1001, F1008, F1050, F1400\n")
 
@@ -413,6 +419,18 @@ class MailTest(unittest.TestCase):
             self.assertEqual(second.returncode, 0, second.stderr)
             self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "again"))),
                              ["long_mission.txt.%d.%s.eml" % (i, MODEM) for i in (1, 2)])
+        # A copy that cannot be written stops the run after the mail it copies, which went.
+        os.makedirs(os.path.join(self.dir, "blocked", "long_mission.txt.1.%s.eml" % MODEM))
+        with TestServer(self.good_tls) as server:
+            blocked = self.send(server, "--float", "F0124", "--float", "F0123", "--resend", "--eml", "blocked",
+                                "long_mission.txt")
+            self.assertEqual(blocked.returncode, 1)
+            self.assertEqual(len(server.handler.mails), 5)
+        self.assertIn("sondrel-mail: stopped: long_mission.txt.1.sbd to F0123 (%s) went (250 2.0.0 OK queued as 5), but "
+                      "its copy could not be written: Is a directory" % MODEM, blocked.stderr)
+        self.assertIn("  sent and journaled: long_mission.txt.1.sbd to F0123 (%s)\n"
+                      "  not sent: long_mission.txt.2.sbd to F0123 (%s)\n"
+                      "sent 5 of 6 mails; the journal %s holds them.\n" % (MODEM, MODEM, self.journal), blocked.stderr)
         self.assertIn("sent 1 of 2: long_mission.txt.1.sbd to F0123 (%s): 250 2.0.0 OK queued as 2\n"
                       "wrote again/long_mission.txt.1.%s.eml: long_mission.txt.1.sbd to F0123 (%s)\n"
                       % (MODEM, MODEM, MODEM), second.stdout)
@@ -664,6 +682,22 @@ class MailTest(unittest.TestCase):
         return subprocess.Popen([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True, start_new_session=True)
 
+    def test_a_missing_certificate_store_is_named(self):
+        # The system's store hidden under an empty file system, in a mount namespace of the run's own.
+        hide = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /etc/ssl/certs && exec "$0" "$@"']
+        if subprocess.run([*hide, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace to hide the certificate store in")
+        with TestServer(self.good_tls) as server:
+            run = subprocess.run([*hide, SONDREL_MAIL, "--float", "F0123", "--smtp", server.url("smtp"), "--yes",
+                                  "plan.txt"], cwd=self.dir, env=self.environment(), capture_output=True, text=True,
+                                 stdin=subprocess.DEVNULL, timeout=120, start_new_session=True)
+            self.assertEqual(server.handler.mails, [])
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("the system's store of certificate authorities cannot be read (", run.stderr)
+        self.assertIn("install the ca-certificates package, or give the server's authority with --cacert FILE",
+                      run.stderr)
+        self.assertNotIn("give --cacert a readable PEM file", run.stderr)
+
     def test_ctrl_c_ends_the_run_at_once_and_the_mail_under_way_is_named(self):
         with TestServer(self.good_tls) as server:
             process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes",
@@ -748,7 +782,12 @@ class MailTest(unittest.TestCase):
                     # Killed at a random moment, whatever it is doing then.
                     timer = threading.Timer(chance.uniform(0, 1.5), process.kill)
                     timer.start()
-                process.communicate(timeout=120)
+                killed_out = process.communicate(timeout=120)[0]
+                # Each mail's line is out once the journal holds it: all but the last mail journaled as sent (the
+                # kill may fall between its journal line and its own) have theirs.
+                journaled = [line[6] for line in self.sent_lines() if line[5] == MODEM]
+                for file in journaled[:-1]:
+                    self.assertIn(": %s to F0123 (%s): 250 " % (file, MODEM), killed_out, context)
                 if server.handler.on_accept is None:
                     timer.cancel()
                 server.handler.on_accept = None

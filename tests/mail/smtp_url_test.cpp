@@ -32,6 +32,7 @@ TEST(SmtpUrl, ReadsHostAndPortAndKnowsLoopback) {
       {"smtp://127.0.0.1:99999", "its port is not one from 1 to 65535"},
       {"smtp://[::1]:", "it has ':' but no port after it"},
       {"smtp://[:^]:25", "what stands in brackets is not an IPv6 address"},
+      {"smtp://[::1]25", "only ':PORT' may follow the IPv6 address"},
       {"smtp://[mail.example.org]", "what stands in brackets is not an IPv6 address"},
       {"smtp://mail.example.org\r\nRCPT TO:<x>",
        "it holds a carriage return (CR) at position 24, which cannot stand in a mail header"},

@@ -4,7 +4,8 @@
 ;; Emacs is:
 ;;   emacs --batch -l editors/emacs/sondrel.el -l THIS-FILE
 ;; It opens an example with a mistyped mnemonic, waits for flymake's
-;; diagnostics and compares them with sondrel-lint's, then asks for the
+;; diagnostics and compares them with sondrel-lint's, takes the quick fix
+;; through `eglot-code-actions' as a user would, then asks for the
 ;; completions of a mnemonic being typed. Each wait is for a condition, with
 ;; a ceiling far above what it takes on a loaded machine.
 ;; Environment: SONDREL_LINT, SONDREL_EXAMPLES_DIR.
@@ -76,6 +77,28 @@
                  (unless (string-search (nth 4 e) (nth 4 d))
                    (error "The flymake text %S does not hold the message %S" (nth 4 d) (nth 4 e))))
                seen expected))
+
+    ;; The quick fix for the typo, chosen from those offered.
+    (let* ((typo (car (flymake-diagnostics)))
+           (line (line-number-at-pos (flymake-diagnostic-beg typo)))
+           (offered nil))
+      ;; As when invoked from the keyboard (M-x), which makes eglot ask
+      ;; with `completing-read' rather than a mouse menu.
+      (cl-letf ((last-nonmenu-event ?\r)
+                ((symbol-function 'completing-read)
+                 (lambda (_prompt collection &rest _)
+                   (setq offered (mapcar (lambda (c) (if (consp c) (car c) c)) collection))
+                   (seq-find (lambda (title) (string-search "PTO" title)) offered))))
+        (eglot-code-actions (flymake-diagnostic-beg typo) (flymake-diagnostic-end typo) nil t))
+      (princ (format "code actions: %s\n" (string-join offered " | ")))
+      (client-test-wait "the quick fix applied"
+                        (lambda () (save-excursion (goto-char (point-min)) (forward-line (1- line))
+                                                   (looking-at-p "PTO 2 36000$"))))
+      ;; eglot sends a change once Emacs is idle, which in batch it never
+      ;; is: the test does what that idle timer does.
+      (eglot--signal-textDocument/didChange)
+      (flymake-start)
+      (client-test-wait "the diagnostics cleared after the fix" (lambda () (null (flymake-diagnostics)))))
 
     ;; Completion of a mnemonic being typed on a new line.
     (goto-char (point-max))

@@ -43,7 +43,7 @@ test('hover: a mnemonic\'s catalogue entry, a value\'s reading, a line\'s SBD me
     assert.ok(onMnemonic.includes(bound.minimum.text) && onMnemonic.includes(bound.maximum.text), onMnemonic);
   }
   const message = plan.findIndex((m) => m.lines.includes(pfd + 1));
-  assert.match(onMnemonic, new RegExp(`\\b${plan[message].bytes}\\b[^\\n]*\\b270\\b`), onMnemonic);
+  assert.match(onMnemonic, new RegExp(`\\b${message + 1} of ${plan.length}\\b.*\\b${plan[message].bytes} of 270\\b`), onMnemonic);
 
   // PNB reads hexadecimal: its value 3E8 is 1000.
   const pnb = lines.findIndex((l) => l.startsWith('PNB '));
@@ -51,6 +51,18 @@ test('hover: a mnemonic\'s catalogue entry, a value\'s reading, a line\'s SBD me
   assert.match(onValue, /hexadecimal/i);
   assert.match(onValue, /\b1000\b/);
   assert.ok(onValue.includes(entry('PNB').bounds[0].maximum.text), onValue);
+
+  // In a file of several messages, a line of each names its own.
+  const long = readFileSync(path.join(examples, 'long_mission.txt'), 'utf8');
+  const longPlan = lintJson(long, ['--plan']).plan;
+  const l = await session(long);
+  for (const [index, message] of longPlan.entries()) {
+    const line = message.lines.at(-1) - 1;
+    const shown = textOf((await l.request(protocol.HoverRequest.type, { position: { line, character: 0 } })).contents);
+    assert.match(shown, new RegExp(`\\b${index + 1} of ${longPlan.length}\\b.*\\b${message.bytes} of 270\\b`),
+      `line ${line + 1}: ${shown}`);
+  }
+  await shutDown(l);
 
   const sap = await session('SAP 10\n');
   const deprecated = textOf((await sap.request(protocol.HoverRequest.type, { position: { line: 0, character: 0 } })).contents);
