@@ -123,6 +123,41 @@ TEST(LspProgramTest, DiagnosticsOfAnOpenedDocument) {
   EXPECT_EQ(served.messages[1]["params"]["diagnostics"][0]["code"], "unknown-command");
 }
 
+// Whatever has come in is read before the first of it is handled: a
+// request cancelled behind it is answered as cancelled, and a burst of
+// changes is published once, for its last version.
+TEST(LspProgramTest, ReadsAheadOfWhatItHandles) {
+  const auto change = [](int version, const std::string& text) {
+    return json{{"jsonrpc", "2.0"},
+                {"method", "textDocument/didChange"},
+                {"params",
+                 {{"textDocument", {{"uri", "file:///f.txt"}, {"version", version}}},
+                  {"contentChanges", json::array({{{"text", text}}})}}}};
+  };
+  const json open = {{"jsonrpc", "2.0"},
+                     {"method", "textDocument/didOpen"},
+                     {"params", {{"textDocument", {{"uri", "file:///f.txt"}, {"version", 1}, {"text", "MIZ 1\n"}}}}}};
+  const json hover = {
+      {"jsonrpc", "2.0"},
+      {"id", 5},
+      {"method", "textDocument/hover"},
+      {"params", {{"textDocument", {{"uri", "file:///f.txt"}}}, {"position", {{"line", 0}, {"character", 1}}}}}};
+  const json cancel = {{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 5}}}};
+  // The input is a file, all of it there from the start.
+  Served served = serve(framed(kInitialize) + framed(open) + framed(change(2, "MPS 9\n")) + framed(hover) +
+                        framed(cancel) + framed(change(3, "MIS 1 99999\n")));
+  std::vector<json> published;
+  for (json& message : served.messages) {
+    if (message.value("method", "") == "textDocument/publishDiagnostics") published.push_back(message["params"]);
+    if (message.contains("id") && message["id"] == 5) {
+      EXPECT_EQ(message["error"]["code"], -32800) << message.dump();
+    }
+  }
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0]["version"], 3);
+  EXPECT_EQ(published[0]["diagnostics"][0]["code"], "above-maximum");
+}
+
 TEST(LspProgramTest, VersionAndHelp) {
   const ProgramRun version = run_program(SONDREL_LSP_EXE, {"--version"});
   EXPECT_EQ(version.status, 0);
