@@ -7,6 +7,7 @@ import { CheckingMarks } from "./panels/checking-marks.js";
 import { commandLine, renderPrinted } from "./panels/printed-output.js";
 import { diagnosticRanges } from "./editor/diagnostics.js";
 import { createEditor } from "./editor/editor.js";
+import { languageService } from "./editor/service.js";
 import { CHECK_HERE_UP_TO, READY_STATUS } from "./editor/text-box.js";
 import { applyDiagnosticsChange } from "./engine/diagnostics-change.js";
 import { enginePort, onPageEngine, pageEngine, takeBoxCheck } from "./engine/hub.js";
@@ -242,6 +243,7 @@ export function makeEditor(parent, typed) {
     selection: { anchor: typed.anchor, head: typed.head },
     checkNow,
     tooltipsIn: byId("tooltips"),
+    service: languageService(pageEngine, () => page.convertFrom === null),
     onCursor({ line, column }) {
       const place = `Line ${line.toLocaleString("en")}, column ${column}`;
       if (cursorPlace.textContent !== place) cursorPlace.textContent = place;

@@ -61,7 +61,9 @@ const theme = EditorView.theme({
 // keystroke and every result time in proportion.
 const LINES_AROUND_VIEW = 400;
 
-function toShown(diagnostic, [from, to]) {
+// A diagnostic as CodeMirror takes it; its quick fixes (`fixes`) are
+// looked up when its explanation is shown.
+function toShown(diagnostic, [from, to], fixes) {
   return {
     from,
     to,
@@ -69,6 +71,9 @@ function toShown(diagnostic, [from, to]) {
     message: diagnostic.message,
     source: diagnostic.code,
     renderMessage: () => renderMessage(diagnostic),
+    get actions() {
+      return fixes(this.from, this.to, diagnostic.message);
+    },
   };
 }
 
@@ -80,6 +85,7 @@ class DiagnosticsWindow {
     this.diagnostics = [];
     this.ranges = new CarriedRanges();
     this.window = null;
+    this.fixes = () => [];
   }
 
   // `ranges` are in the text as it was before `changes` (none: as it is).
@@ -125,7 +131,7 @@ class DiagnosticsWindow {
     const to = doc.line(Math.min(doc.lines, last + LINES_AROUND_VIEW)).to;
     this.window = { from, to };
     const shown = [];
-    for (const i of this.ranges.between(from, to)) shown.push(toShown(this.diagnostics[i], this.ranges.at(i)));
+    for (const i of this.ranges.between(from, to)) shown.push(toShown(this.diagnostics[i], this.ranges.at(i), this.fixes));
     return showing(state, shown) ? null : setDiagnostics(state, shown);
   }
 }
@@ -197,7 +203,9 @@ function cursorPlace(state) {
   return { line: line.number, column };
 }
 
-export function createEditor(parent, { onEdit, checkNow = () => null, onCursor = () => {}, tooltipsIn = document.body, text = "", selection = undefined }) {
+// `service`, if given, is the language service's part of the editor (see
+// service.js): its extensions, and the quick fixes of each diagnostic.
+export function createEditor(parent, { onEdit, checkNow = () => null, onCursor = () => {}, tooltipsIn = document.body, service = null, text = "", selection = undefined }) {
   const diagnostics = new DiagnosticsWindow();
   // The second script's extensions, none until they come.
   let late = [];
@@ -249,6 +257,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null, onCursor =
     // A file dropped on the text is opened by the page, not inserted.
     EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
     followView,
+    service?.extensions ?? [],
     // Undo, redo and the diagnostics' keys from the start; typing,
     // deleting, new lines and moving the cursor the browser handles until
     // the second script's bindings come, which take precedence.
@@ -303,6 +312,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null, onCursor =
     select(index);
     return true;
   };
+  if (service) diagnostics.fixes = (from, to, message) => service.fixes(view, from, to, message);
   const measureSoon = measureAhead(() => view);
   const view = new EditorView({
     parent,
