@@ -117,7 +117,7 @@ export function languageService(engine, usable) {
   };
 
   const theme = EditorView.baseTheme({
-    ".cm-message-mark": { color: "#595959", fontSize: "0.85em", fontStyle: "italic", paddingLeft: "1.5em", userSelect: "none" },
+    ".cm-message-mark": { color: "var(--muted, #4a4a4a)", fontSize: "0.85em", fontStyle: "italic", paddingLeft: "1.5em", userSelect: "none" },
     ".cm-service-hover": { padding: "0.25rem 0.5rem", maxWidth: "40rem", whiteSpace: "normal" },
     ".cm-service-hover p, .cm-service-hover ul": { margin: "0.25rem 0" },
   });
