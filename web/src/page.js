@@ -238,12 +238,13 @@ const cursorPlace = byId("cursor-place");
 
 export function makeEditor(parent, typed) {
   fromBox = takeBoxCheck(typed.text);
+  const service = languageService(pageEngine, () => page.convertFrom === null);
   editor = createEditor(parent, {
     text: typed.text,
     selection: { anchor: typed.anchor, head: typed.head },
     checkNow,
     tooltipsIn: byId("tooltips"),
-    service: languageService(pageEngine, () => page.convertFrom === null),
+    service,
     onCursor({ line, column }) {
       const place = `Line ${line.toLocaleString("en")}, column ${column}`;
       if (cursorPlace.textContent !== place) cursorPlace.textContent = place;
@@ -269,7 +270,7 @@ export function makeEditor(parent, typed) {
   page.timings.editorReady = performance.now();
   lateParts.then(
     (parts) => {
-      editor.addLate(parts.editor);
+      editor.addLate([...parts.editor, parts.completion(service.complete)]);
       page.lateLoaded = true;
       page.timings.lateLoaded = performance.now();
       settle();

@@ -1,6 +1,7 @@
 // The language service on the page: a hover with a command's catalogue
-// entry, the did-you-mean fix taken from an underline's explanation, and
-// each SBD message's size beside its first line, all from the engine.
+// entry, the did-you-mean fix taken from an underline's explanation,
+// completion of a mnemonic, and each SBD message's size beside its first
+// line, all from the engine.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { andSettled, launch, openFile, pageResults, runLint, withPage } from "./harness.mjs";
@@ -41,6 +42,23 @@ test("hover shows a command's catalogue entry and its message; a quick fix takes
     const fixed = text.replace("MIZ", "MIS");
     assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), fixed);
     assert.deepEqual((await pageResults(tab)).report, runLint(writePlans({ "plan.txt": fixed })["plan.txt"]));
+  });
+});
+
+test("completion offers the mnemonics that begin with what is typed, and the one clicked is taken", async () => {
+  await withPage(browser, {}, async (tab) => {
+    await tab.waitForFunction(() => window.sondrelPage.lateLoaded);
+    await tab.click(".cm-line");
+    await tab.keyboard.type("MPS 2\nMI");
+    await tab.waitForSelector(".cm-tooltip-autocomplete li");
+    const offered = await tab.$$eval(".cm-tooltip-autocomplete li", (items) => items.map((i) => i.querySelector(".cm-completionLabel").textContent));
+    assert.ok(offered.length > 1 && offered.every((label) => label.startsWith("MI")), offered.join(" "));
+    assert.ok(offered.includes("MIS"), offered.join(" "));
+    // A click, which the list takes however soon after it opened (a key is
+    // not taken in its first moments, against a slip of the fingers).
+    const items = await tab.$$(".cm-tooltip-autocomplete li");
+    await andSettled(tab, () => items[offered.indexOf("MIS")].click());
+    assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), "MPS 2\nMIS");
   });
 });
 

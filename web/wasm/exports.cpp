@@ -255,3 +255,22 @@ SONDREL_EXPORT("sondrel_message_marks") void sondrel_message_marks(const char* t
   }
   result += "]";
 }
+
+// The mnemonics that complete the word at byte `offset`, when it is a
+// command's first word: [{"label", "detail", "deprecated", "from", "to"}],
+// [from, to) the word they replace, deprecated ones last.
+SONDREL_EXPORT("sondrel_completion") void sondrel_completion(const char* text, std::size_t size, std::size_t offset) {
+  Analysed& held = analysed(text, size);
+  result = "[";
+  for (const service::CompletionItem& item : service::completion(held.document, offset)) {
+    if (result.size() > 1) result += ",";
+    result += "{\"label\":";
+    sondrel::lint::append_json_string(result, item.label);
+    result += ",\"detail\":";
+    sondrel::lint::append_json_string(result, item.detail);
+    result += std::string(",\"deprecated\":") + (item.deprecated ? "true," : "false,");
+    append_range(result, item.replaced);
+    result += "}";
+  }
+  result += "]";
+}

@@ -1,6 +1,6 @@
 // The language service in the editor: a hover with what a command does and
-// its values' bounds, the quick fixes of a problem, and where each SBD
-// message begins, from the same C++ code the editors' language server
+// its values' bounds, the quick fixes of a problem, where each SBD message
+// begins, and the mnemonics that complete a command's first word, from the same C++ code the editors' language server
 // runs, in the engine on the page's own thread. Each answer is about the
 // text as it is; offsets are turned between the editor's UTF-16 units and
 // the service's UTF-8 bytes here. A longer text goes without them: each
@@ -116,10 +116,30 @@ export function languageService(engine, usable) {
     }));
   };
 
+  // The mnemonics that complete the word at the cursor, as the second
+  // script's completion takes them (see late-parts.js).
+  const complete = (context) => {
+    const text = textOf(context.state.doc);
+    if (!text) return null;
+    const items = ask("completion", text, text.byteOf(context.pos));
+    if (items.length === 0 || (!context.explicit && !context.matchBefore(/\S+$/))) return null;
+    return {
+      from: text.posOf(items[0].from),
+      to: text.posOf(items[0].to),
+      options: items.map((item, i) => ({
+        label: item.label,
+        detail: item.deprecated ? `${item.detail} (deprecated)` : item.detail,
+        type: "keyword",
+        boost: -i,
+      })),
+      validFor: /^[A-Za-z0-9]*$/,
+    };
+  };
+
   const theme = EditorView.baseTheme({
     ".cm-message-mark": { color: "var(--muted, #4a4a4a)", fontSize: "0.85em", fontStyle: "italic", paddingLeft: "1.5em", userSelect: "none" },
     ".cm-service-hover": { padding: "0.25rem 0.5rem", maxWidth: "40rem", whiteSpace: "normal" },
     ".cm-service-hover p, .cm-service-hover ul": { margin: "0.25rem 0" },
   });
-  return { extensions: [hover, messageMarks, theme], fixes };
+  return { extensions: [hover, messageMarks, theme], fixes, complete };
 }
