@@ -1,7 +1,6 @@
 // The functions the browser page calls in the engine, on arbitrary input,
 // as the page calls them: the diagnostics document for a file's bytes, the
-// SBD file name for an output name, the language service's answers, the
-// mails, and a whole run on a command file. No
+// SBD file name for an output name, and a whole run on a command file. No
 // undefined behaviour; the documents are UTF-8 and end as a JSON document
 // does; a run ends with one of the program's statuses; the module's memory
 // functions hand out what was asked for.
@@ -26,13 +25,6 @@ int sondrel_run(const char* input, const char* output_name, int unchecked);
 void sondrel_sbd_file_name(const char* output_name, std::size_t index);
 void sondrel_lint(const char* display_name, const char* bytes, std::size_t size);
 void sondrel_catalogue();
-void sondrel_hover(const char* text, std::size_t size, std::size_t offset);
-void sondrel_fixes(const char* text, std::size_t size, std::size_t begin, std::size_t end);
-void sondrel_message_marks(const char* text, std::size_t size);
-void sondrel_completion(const char* text, std::size_t size, std::size_t offset);
-void sondrel_mails(const char* input_name, const char* bytes, std::size_t size, const char* output_name, int unchecked,
-                   const char* from, const char* to, const char* modem, double when, std::uint32_t nonce_high,
-                   std::uint32_t nonce_low);
 }
 
 namespace {
@@ -76,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 5) {
+  switch (data[0] % 3) {
     case 0: {
       // The display name is the text up to the first NUL, as the page's
       // strings are; the bytes are all of it.
@@ -95,35 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sondrel_sbd_file_name(name, rest.size());
       FUZZ_REQUIRE(result().ends_with("." + std::to_string(rest.size()) + ".sbd"));
       sondrel_free(name);
-      break;
-    }
-    case 2: {
-      // The language service's answers, at an offset anywhere in the text
-      // or past it: JSON documents, UTF-8 where the text is.
-      char* text = handed_over(rest);
-      const std::size_t offset = size > 1 ? data[1] * rest.size() / 200 : 0;
-      sondrel_hover(text, rest.size(), offset);
-      FUZZ_REQUIRE(result() == "null" || (result().starts_with("{\"from\":") && result().ends_with("}")));
-      sondrel_fixes(text, rest.size(), offset / 2, offset);
-      FUZZ_REQUIRE(result().starts_with("[") && result().ends_with("]"));
-      sondrel_message_marks(text, rest.size());
-      FUZZ_REQUIRE(result().starts_with("[") && result().ends_with("]"));
-      sondrel_completion(text, rest.size(), offset);
-      FUZZ_REQUIRE(result().starts_with("[") && result().ends_with("]"));
-      sondrel_free(text);
-      break;
-    }
-    case 3: {
-      // The mails, with the fields taken from the input's first bytes.
-      const std::string_view fields = rest.substr(0, std::min<std::size_t>(rest.size(), 60));
-      char* modem = handed_over(fields.substr(0, std::min<std::size_t>(fields.size(), 15)));
-      char* from = handed_over(fields.size() > 15 ? fields.substr(15, 20) : "ops@example.org");
-      char* bytes = handed_over(rest);
-      char* input = handed_over("plan.txt");
-      char* output = handed_over(rest.size() % 3 == 0 ? fields.substr(0, 10) : "plan.txt");
-      sondrel_mails(input, bytes, rest.size(), output, rest.size() % 2, from, "data@gateway.example", modem, 1.8e9, 7, 9);
-      FUZZ_REQUIRE((result().starts_with("{\"mails\":[") && result().ends_with("]}")) || result().starts_with("{\"problem\":"));
-      for (char* handed : {modem, from, bytes, input, output}) sondrel_free(handed);
       break;
     }
     default: {

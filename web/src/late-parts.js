@@ -1,9 +1,8 @@
 // The parts of the page that are not needed to show the first check, in
 // the page's second script: search, the full key bindings (whose line and
 // bracket commands bring the language support code along, which takes a
-// while to set up), completion and the zip library. The page's first script loads
+// while to set up) and the zip library. The page's first script loads
 // this one once it shows its first check.
-import { autocompletion } from "@codemirror/autocomplete";
 import { defaultKeymap } from "@codemirror/commands";
 import { highlightSelectionMatches, searchKeymap, searchPanelOpen } from "@codemirror/search";
 import { ViewPlugin, keymap } from "@codemirror/view";
@@ -29,8 +28,6 @@ const searchPanelWords = ViewPlugin.define(() => ({
 
 globalThis.sondrelLate = {
   editor: [highlightSelectionMatches(), keymap.of([...defaultKeymap, ...searchKeymap]), searchPanelWords],
-  // Completion as one types, from `source` (the language service's).
-  completion: (source) => autocompletion({ override: [source], icons: false }),
   // The zip library sets up its tables when it is first used, not when
   // this script runs.
   zip: async () => (await import("./files/zip.js")).zipSync,

@@ -7,7 +7,6 @@ import { CheckingMarks } from "./panels/checking-marks.js";
 import { commandLine, renderPrinted } from "./panels/printed-output.js";
 import { diagnosticRanges } from "./editor/diagnostics.js";
 import { createEditor } from "./editor/editor.js";
-import { languageService } from "./editor/service.js";
 import { CHECK_HERE_UP_TO, READY_STATUS } from "./editor/text-box.js";
 import { applyDiagnosticsChange } from "./engine/diagnostics-change.js";
 import { enginePort, onPageEngine, pageEngine, takeBoxCheck } from "./engine/hub.js";
@@ -238,13 +237,11 @@ const cursorPlace = byId("cursor-place");
 
 export function makeEditor(parent, typed) {
   fromBox = takeBoxCheck(typed.text);
-  const service = languageService(pageEngine, () => page.convertFrom === null);
   editor = createEditor(parent, {
     text: typed.text,
     selection: { anchor: typed.anchor, head: typed.head },
     checkNow,
     tooltipsIn: byId("tooltips"),
-    service,
     onCursor({ line, column }) {
       const place = `Line ${line.toLocaleString("en")}, column ${column}`;
       if (cursorPlace.textContent !== place) cursorPlace.textContent = place;
@@ -270,7 +267,7 @@ export function makeEditor(parent, typed) {
   page.timings.editorReady = performance.now();
   lateParts.then(
     (parts) => {
-      editor.addLate([...parts.editor, parts.completion(service.complete)]);
+      editor.addLate(parts.editor);
       page.lateLoaded = true;
       page.timings.lateLoaded = performance.now();
       settle();

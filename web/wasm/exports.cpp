@@ -17,10 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis.hpp"
 #include "batching.hpp"
-#include "document.hpp"
-#include "features.hpp"
 #include "header_fields.hpp"
 #include "json_output.hpp"
 #include "lib.hpp"
@@ -164,113 +161,4 @@ void sondrel_mails(const char* input_name, const char* bytes, std::size_t size, 
     result += "}";
   }
   result += "]}";
-}
-
-namespace {
-
-namespace service = sondrel::language_service;
-
-// The page's text as the language service holds it, analysed once for as
-// long as the page asks about the same text.
-struct Analysed {
-  service::Document document;
-  service::Analysis analysis;
-};
-
-Analysed& analysed(const char* text, std::size_t size) {
-  static Analysed held;
-  static bool analysed_once = false;
-  const std::string_view wanted(text, size);
-  if (!analysed_once || held.document.text() != wanted) {
-    held.document.replace_all(std::string(wanted));
-    held.analysis = service::analyse(held.document);
-    analysed_once = true;
-  }
-  return held;
-}
-
-void append_range(std::string& out, service::ByteRange range) {
-  out += "\"from\":" + std::to_string(range.begin) + ",\"to\":" + std::to_string(range.end);
-}
-
-}  // namespace
-
-// What the language service shows of the page's text (UTF-8, `size`
-// bytes), as the editor's language server shows it, each as a JSON result
-// with byte offsets of the text. The hover at byte `offset`:
-// {"from", "to", "markdown"}, or null.
-SONDREL_EXPORT("sondrel_hover") void sondrel_hover(const char* text, std::size_t size, std::size_t offset) {
-  Analysed& held = analysed(text, size);
-  const auto shown = service::hover(held.document, held.analysis, offset);
-  if (!shown) {
-    result = "null";
-    return;
-  }
-  result = "{";
-  append_range(result, shown->range);
-  result += ",\"markdown\":";
-  sondrel::lint::append_json_string(result, shown->markdown);
-  result += "}";
-}
-
-// The quick fixes of the diagnostics on the lines of bytes [begin, end):
-// [{"title", "message", "diagnostic", "preferred", "edits": [{"from", "to",
-// "text"}]}], "diagnostic" the index in the text's diagnostics, as
-// sondrel-lint lists them, and "message" its message.
-SONDREL_EXPORT("sondrel_fixes")
-void sondrel_fixes(const char* text, std::size_t size, std::size_t begin, std::size_t end) {
-  Analysed& held = analysed(text, size);
-  result = "[";
-  for (const service::CodeAction& action : service::code_actions(held.document, held.analysis, {begin, end})) {
-    if (result.size() > 1) result += ",";
-    result += "{\"title\":";
-    sondrel::lint::append_json_string(result, action.title);
-    result += ",\"message\":";
-    sondrel::lint::append_json_string(result, held.analysis.diagnostics[action.diagnostic].message);
-    result += ",\"diagnostic\":" + std::to_string(action.diagnostic) +
-              ",\"preferred\":" + (action.preferred ? "true" : "false") + ",\"edits\":[";
-    for (std::size_t i = 0; i < action.edits.size(); ++i) {
-      result += i == 0 ? "{" : ",{";
-      append_range(result, action.edits[i].range);
-      result += ",\"text\":";
-      sondrel::lint::append_json_string(result, action.edits[i].text);
-      result += "}";
-    }
-    result += "]}";
-  }
-  result += "]";
-}
-
-// Where each SBD message begins: [{"at", "label"}], "at" the byte offset
-// of the message's first line, "label" as "message 2 of 3 · 262 of 270
-// bytes"; none when the text makes no messages.
-SONDREL_EXPORT("sondrel_message_marks") void sondrel_message_marks(const char* text, std::size_t size) {
-  Analysed& held = analysed(text, size);
-  result = "[";
-  for (const service::MessageMark& mark : service::message_marks(held.document, held.analysis)) {
-    if (result.size() > 1) result += ",";
-    result += "{\"at\":" + std::to_string(mark.first_line_start) + ",\"label\":";
-    sondrel::lint::append_json_string(result, service::message_label(mark));
-    result += "}";
-  }
-  result += "]";
-}
-
-// The mnemonics that complete the word at byte `offset`, when it is a
-// command's first word: [{"label", "detail", "deprecated", "from", "to"}],
-// [from, to) the word they replace, deprecated ones last.
-SONDREL_EXPORT("sondrel_completion") void sondrel_completion(const char* text, std::size_t size, std::size_t offset) {
-  Analysed& held = analysed(text, size);
-  result = "[";
-  for (const service::CompletionItem& item : service::completion(held.document, offset)) {
-    if (result.size() > 1) result += ",";
-    result += "{\"label\":";
-    sondrel::lint::append_json_string(result, item.label);
-    result += ",\"detail\":";
-    sondrel::lint::append_json_string(result, item.detail);
-    result += std::string(",\"deprecated\":") + (item.deprecated ? "true," : "false,");
-    append_range(result, item.replaced);
-    result += "}";
-  }
-  result += "]";
 }

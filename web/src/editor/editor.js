@@ -61,9 +61,7 @@ const theme = EditorView.theme({
 // keystroke and every result time in proportion.
 const LINES_AROUND_VIEW = 400;
 
-// A diagnostic as CodeMirror takes it; its quick fixes (`fixes`) are
-// looked up when its explanation is shown.
-function toShown(diagnostic, [from, to], fixes) {
+function toShown(diagnostic, [from, to]) {
   return {
     from,
     to,
@@ -71,9 +69,6 @@ function toShown(diagnostic, [from, to], fixes) {
     message: diagnostic.message,
     source: diagnostic.code,
     renderMessage: () => renderMessage(diagnostic),
-    get actions() {
-      return fixes(this.from, this.to, diagnostic.message);
-    },
   };
 }
 
@@ -85,7 +80,6 @@ class DiagnosticsWindow {
     this.diagnostics = [];
     this.ranges = new CarriedRanges();
     this.window = null;
-    this.fixes = () => [];
   }
 
   // `ranges` are in the text as it was before `changes` (none: as it is).
@@ -131,7 +125,7 @@ class DiagnosticsWindow {
     const to = doc.line(Math.min(doc.lines, last + LINES_AROUND_VIEW)).to;
     this.window = { from, to };
     const shown = [];
-    for (const i of this.ranges.between(from, to)) shown.push(toShown(this.diagnostics[i], this.ranges.at(i), this.fixes));
+    for (const i of this.ranges.between(from, to)) shown.push(toShown(this.diagnostics[i], this.ranges.at(i)));
     return showing(state, shown) ? null : setDiagnostics(state, shown);
   }
 }
@@ -203,9 +197,7 @@ function cursorPlace(state) {
   return { line: line.number, column };
 }
 
-// `service`, if given, is the language service's part of the editor (see
-// service.js): its extensions, and the quick fixes of each diagnostic.
-export function createEditor(parent, { onEdit, checkNow = () => null, onCursor = () => {}, tooltipsIn = document.body, service = null, text = "", selection = undefined }) {
+export function createEditor(parent, { onEdit, checkNow = () => null, onCursor = () => {}, tooltipsIn = document.body, text = "", selection = undefined }) {
   const diagnostics = new DiagnosticsWindow();
   // The second script's extensions, none until they come.
   let late = [];
@@ -257,7 +249,6 @@ export function createEditor(parent, { onEdit, checkNow = () => null, onCursor =
     // A file dropped on the text is opened by the page, not inserted.
     EditorView.domEventHandlers({ drop: (event) => (event.dataTransfer?.files?.length ?? 0) > 0 }),
     followView,
-    service?.extensions ?? [],
     // Undo, redo and the diagnostics' keys from the start; typing,
     // deleting, new lines and moving the cursor the browser handles until
     // the second script's bindings come, which take precedence.
@@ -312,7 +303,6 @@ export function createEditor(parent, { onEdit, checkNow = () => null, onCursor =
     select(index);
     return true;
   };
-  if (service) diagnostics.fixes = (from, to, message) => service.fixes(view, from, to, message);
   const measureSoon = measureAhead(() => view);
   const view = new EditorView({
     parent,

@@ -73,7 +73,7 @@ const tip = StateField.define({
   provide: (field) => showTooltip.from(field),
 });
 
-function problemsList(view, diagnostics) {
+function problemsList(diagnostics) {
   const list = document.createElement("ul");
   list.className = "cm-tooltip-lint";
   for (const d of diagnostics) {
@@ -83,15 +83,6 @@ function problemsList(view, diagnostics) {
     text.className = "cm-diagnosticText";
     text.append(d.renderMessage ? d.renderMessage() : d.message);
     item.append(text);
-    // Its quick fixes, as CodeMirror offers them beside an underline.
-    for (const action of d.actions ?? []) {
-      const button = document.createElement("button");
-      button.type = "button";
-      button.className = "cm-diagnosticAction";
-      button.textContent = action.name;
-      button.addEventListener("click", () => action.apply(view, d.from, d.to));
-      item.append(button);
-    }
     if (d.source) {
       const source = document.createElement("div");
       source.className = "cm-diagnosticSource";
@@ -119,7 +110,7 @@ function hovered(view, mark) {
         pos: line.from,
         above: false,
         clip: false,
-        create: () => ({ dom: problemsList(view, diagnostics), getCoords: () => mark.getBoundingClientRect() }),
+        create: () => ({ dom: problemsList(diagnostics), getCoords: () => mark.getBoundingClientRect() }),
       }),
     });
     const away = (event) => {

@@ -72,18 +72,6 @@ export class EngineCalls {
     return JSON.parse(this.resultText());
   }
 
-  // What the language service shows of `bytes` (UTF-8): `name` is one of
-  // "hover", "fixes", "message_marks", and `offsets` its byte offsets.
-  service(name, bytes, ...offsets) {
-    const text = this.copyIn(bytes, false);
-    try {
-      this.exports[`sondrel_${name}`](text, bytes.length, ...offsets);
-    } finally {
-      this.exports.sondrel_free(text);
-    }
-    return JSON.parse(this.resultText());
-  }
-
   // The command catalogue, parsed.
   catalogue() {
     this.exports.sondrel_catalogue();
