@@ -6,35 +6,18 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import textmate from 'vscode-textmate';
-import oniguruma from 'vscode-oniguruma';
+import { loadGrammar } from './textmate.mjs';
 import { grammarTokenizer, scopeClass } from '../../../web/src/editor/grammar-tokens.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
 const grammarPath = path.join(root, 'editors/vscode/syntaxes/sondrel.tmLanguage.json');
 const rawGrammar = JSON.parse(readFileSync(grammarPath, 'utf8'));
-const require = createRequire(import.meta.url);
 
-async function loadGrammar() {
-  const wasm = readFileSync(require.resolve('vscode-oniguruma/release/onig.wasm'));
-  await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
-  const registry = new textmate.Registry({
-    onigLib: Promise.resolve({
-      createOnigScanner: (patterns) => new oniguruma.OnigScanner(patterns),
-      createOnigString: (text) => new oniguruma.OnigString(text),
-    }),
-    loadGrammar: async (scopeName) => scopeName === 'source.sondrel'
-      ? textmate.parseRawGrammar(readFileSync(grammarPath, 'utf8'), grammarPath)
-      : null,
-  });
-  return registry.loadGrammar('source.sondrel');
-}
-
-const engine = await loadGrammar();
+const engine = await loadGrammar(grammarPath);
 const pageTokenizer = grammarTokenizer(rawGrammar);
 
 // The innermost scope of each UTF-16 unit of `line`, '' for none.
