@@ -11,6 +11,7 @@
 // in and out of these functions is in those units.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -146,6 +147,9 @@ void sondrel_service_open(const char* bytes, std::size_t size, int crlf_folded) 
   service.document.replace_all(std::string(bytes, size));
   service.crlf_folded = crlf_folded != 0;
   service.analysis = language_service::analyse(service.document);
+  // What the interpreter printed while it read the commands belongs to no
+  // run of the program: out now, before the next run's output is taken.
+  std::fflush(stdout);
 }
 
 // What hovering at `at` shows, as the result: {"from", "to", "markdown"},
