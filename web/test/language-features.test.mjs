@@ -26,6 +26,8 @@ const plans = writePlans({
   // typo after them.
   "typo.txt": "// park \u{1F30A} here\r\nMIS 1 500\r\nMSI 2 300\r\nPNB 3E8\r\n",
   "long.txt": `${longPlan}\n`,
+  // Latin-1, and a character broken off after two of its three bytes.
+  "not-utf8.txt": Buffer.concat([Buffer.from("// caf\xe9\n// ", "latin1"), Buffer.from([0xe2, 0x82]), Buffer.from(" broken\nMSI 2 300\n")]),
 });
 
 // The centre of the text from `from` to `to` (editor offsets) on screen.
@@ -125,21 +127,41 @@ test("completion offers the mnemonics, deprecated ones last", async () => {
     await tab.waitForFunction(() => document.querySelector(".cm-tooltip-autocomplete li[aria-selected]"));
     await andSettled(tab, () => press(tab, "Enter"));
     assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), matching[0]);
+
+    // In a file that is not UTF-8, each broken sequence is one character
+    // of the editor's text: the mnemonic taken replaces the word at the
+    // cursor, and nothing beside it.
+    await openFile(tab, plans["not-utf8.txt"]);
+    await tab.evaluate(() => {
+      const { view } = window.sondrelPage.editor;
+      view.dispatch({ selection: { anchor: view.state.doc.line(3).from } });
+      view.focus();
+    });
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press(" ");
+    await tab.keyboard.up("Control");
+    await tab.waitForFunction(() => document.querySelectorAll(".cm-tooltip-autocomplete li").length > 0);
+    await press(tab, "ArrowDown");
+    await tab.waitForFunction(() => document.querySelector(".cm-tooltip-autocomplete li[aria-selected]"));
+    await andSettled(tab, () => press(tab, "Enter"));
+    assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), `// caf\uFFFD\n// \uFFFD broken\n${commands[0].mnemonic} 2 300\n`);
   });
 });
 
 test("a quick fix replaces a did-you-mean typo and its problem goes", async () => {
+  const byPointer = async (tab) => {
+    const from = await offsetOf(tab, 3, "MSI");
+    const { x, y } = await pointAt(tab, from, from + 3);
+    await tab.mouse.move(x, y);
+    await tab.waitForFunction(() => document.querySelector(".cm-serviceHover .cm-quickFix"));
+    const titles = await tab.$$eval(".cm-serviceHover .cm-quickFix", (buttons) => buttons.map((b) => b.textContent));
+    assert.deepEqual(titles, ["Change to MIS", "Change to MSN", "Change to ASI"]);
+    await andSettled(tab, () => tab.click(".cm-serviceHover .cm-quickFix"));
+  };
+  const fixed = "// park \u{1F30A} here\nMIS 1 500\nMIS 2 300\nPNB 3E8\n";
   const fixes = [
-    ["by the pointer", async (tab) => {
-      const from = await offsetOf(tab, 3, "MSI");
-      const { x, y } = await pointAt(tab, from, from + 3);
-      await tab.mouse.move(x, y);
-      await tab.waitForFunction(() => document.querySelector(".cm-serviceHover .cm-quickFix"));
-      const titles = await tab.$$eval(".cm-serviceHover .cm-quickFix", (buttons) => buttons.map((b) => b.textContent));
-      assert.deepEqual(titles, ["Change to MIS", "Change to MSN", "Change to ASI"]);
-      await andSettled(tab, () => tab.click(".cm-serviceHover .cm-quickFix"));
-    }],
-    ["by the keyboard", async (tab) => {
+    ["by the pointer", "typo.txt", fixed, byPointer],
+    ["by the keyboard", "typo.txt", fixed, async (tab) => {
       await tab.evaluate(() => {
         const { view } = window.sondrelPage.editor;
         view.dispatch({ selection: { anchor: view.state.doc.line(3).to } });
@@ -151,15 +173,15 @@ test("a quick fix replaces a did-you-mean typo and its problem goes", async () =
       await andSettled(tab, () => press(tab, "Enter"));
     }],
   ];
-  for (const [how, fix] of fixes) {
+  for (const [how, file, expected, fix] of fixes) {
     await withPage(browser, {}, async (tab) => {
       await ready(tab);
-      await openFile(tab, plans["typo.txt"]);
+      await openFile(tab, plans[file]);
       const before = await tab.evaluate(() => window.sondrelPage.editor.shownDiagnostics());
       assert.ok(before.some((d) => d.message.startsWith("unknown command 'MSI'")), how);
       await fix(tab);
       const text = await tab.evaluate(() => window.sondrelPage.editor.text());
-      assert.equal(text, "// park \u{1F30A} here\nMIS 1 500\nMIS 2 300\nPNB 3E8\n", how);
+      assert.equal(text, expected, how);
       const after = await tab.evaluate(() => window.sondrelPage.editor.shownDiagnostics());
       assert.deepEqual(after.filter((d) => d.severity === "error"), [], how);
     });

@@ -187,19 +187,26 @@ async function openFixMenu(view) {
   });
 }
 
-// The mnemonics for a command's first word.
+// The mnemonics for a command's first word. They are matched against the
+// word up to the cursor, and the one taken replaces all of it: its rest
+// after the cursor too, where it is still there.
 async function mnemonics(context) {
   const found = await service("completion", context.pos);
   if (!found || context.aborted) return null;
+  const rest = context.state.sliceDoc(context.pos, Math.max(context.pos, found.to));
+  const apply = (view, { label }, from, to) => {
+    const end = view.state.sliceDoc(to, to + rest.length) === rest ? to + rest.length : to;
+    view.dispatch({ changes: { from, to: end, insert: label }, selection: { anchor: from + label.length }, userEvent: "input.complete" });
+  };
   return {
-    from: found.from,
-    to: found.to,
+    from: Math.min(found.from, context.pos),
     options: found.items.map(({ label, detail, deprecated }) => ({
       label,
       detail: deprecated ? `deprecated: ${detail}` : detail,
       type: deprecated ? "deprecated" : "keyword",
       // Deprecated ones after all the others that match as well.
       boost: deprecated ? -99 : 0,
+      apply,
     })),
     validFor: /^[A-Za-z0-9]*$/,
   };
