@@ -9,14 +9,21 @@ foreach(program sondrel sondrel-inspect sondrel-lint sondrel-mail)
 endforeach()
 # The language server has no command line to complete.
 install(FILES ${PROJECT_SOURCE_DIR}/man/sondrel-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The editors' set-ups that start it, to be copied or loaded from there.
+install(FILES ${PROJECT_SOURCE_DIR}/editors/neovim/sondrel.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/editors/neovim)
+install(FILES ${PROJECT_SOURCE_DIR}/editors/emacs/sondrel.el DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/editors/emacs)
 # The command reference the build writes from the command table (lint/).
 install(FILES ${SONDREL_COMMANDS_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 
-# The browser page, when the wasm preset has built it (scripts/build-web):
-# the ordinary builds need neither npm nor the WebAssembly toolchain.
-set(SONDREL_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/wasm/web/page CACHE PATH
-    "The built browser page, installed under share/sondrel/web when it exists")
-install(DIRECTORY ${SONDREL_WEB_PAGE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/web OPTIONAL)
+# The browser page, when the build is given the folder the wasm preset
+# built it in (scripts/build-web: build/wasm/web/page), so that what the
+# package holds never depends on what happened to be built before: the
+# ordinary builds need neither npm nor the WebAssembly toolchain, and a
+# folder given but not built fails the install.
+set(SONDREL_WEB_PAGE_DIR "" CACHE PATH "The built browser page, installed under share/sondrel/web; none when empty")
+if(SONDREL_WEB_PAGE_DIR)
+  install(DIRECTORY ${SONDREL_WEB_PAGE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sondrel/web)
+endif()
 
 # The documentation: the README, the example command files, the licence in
 # Debian's machine-readable form and the changelog.
@@ -50,9 +57,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SONDREL_AUTHORS} <sondrel@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is worked out from the libraries the programs link by
-# dpkg-shlibdeps: the C library and libcurl, since the release build carries
-# the C++ runtime and fmt inside.
+# dpkg-shlibdeps: the C library, since the release build carries the C++
+# runtime and fmt inside. sondrel-mail loads libcurl (libcurl.so.4) when it
+# first sends a mail, so that is named here: from the version that knows
+# the protocols option it sets.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 # sondrel-mail verifies the server's certificate against the system's
 # authorities, which a system installed without recommended packages lacks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ca-certificates)

@@ -8,8 +8,10 @@
 // With it odd, the rest is a sequence of edits applied to a document, in
 // an encoding each edit picks, with positions anywhere (past the lines
 // and the text included). After each edit every offset maps to a position
-// and back to the start of its character, and the diagnostics, hover,
-// completion and quick fixes place everything inside the text.
+// and back to the start of its character, the diagnostics linted again
+// only where the text changed are those of the whole text, and the
+// diagnostics, hover, completion and quick fixes place everything inside
+// the text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,7 +84,7 @@ void serve_stream(std::string_view stream) {
   }
 }
 
-void check_document(Document& document) {
+void check_document(Document& document, Linter& linter) {
   const std::string& text = document.text();
   for (const PositionEncoding encoding : {PositionEncoding::utf8, PositionEncoding::utf16, PositionEncoding::utf32}) {
     for (std::size_t offset = 0; offset <= text.size(); ++offset) {
@@ -92,16 +94,20 @@ void check_document(Document& document) {
       FUZZ_REQUIRE(document.position_of(back, encoding) == position);
     }
   }
+  const std::vector<Diagnostic> incremental = linter.diagnostics(document);
   const Analysis analysis = analyse(document);
   FUZZ_REQUIRE(document.text() == text);
-  for (const Diagnostic& d : analysis.diagnostics) FUZZ_REQUIRE(d.bytes.begin <= d.bytes.end && d.bytes.end <= text.size());
+  FUZZ_REQUIRE(incremental == analysis.diagnostics);
+  for (const Diagnostic& d : analysis.diagnostics)
+    FUZZ_REQUIRE(d.bytes.begin <= d.bytes.end && d.bytes.end <= text.size());
   for (std::size_t offset = 0; offset <= text.size(); offset += 1 + offset / 8) {
     if (const auto found = hover(document, analysis, offset)) FUZZ_REQUIRE(found->range.end <= text.size());
     for (const CompletionItem& item : completion(document, offset)) FUZZ_REQUIRE(item.replaced.end <= text.size());
     (void)signature_help(document, offset);
   }
   for (const CodeAction& action : code_actions(document, analysis, {0, text.size()})) {
-    for (const TextEdit& edit : action.edits) FUZZ_REQUIRE(edit.range.begin <= edit.range.end && edit.range.end <= text.size());
+    for (const TextEdit& edit : action.edits)
+      FUZZ_REQUIRE(edit.range.begin <= edit.range.end && edit.range.end <= text.size());
   }
   for (const MessageMark& mark : message_marks(document, analysis)) FUZZ_REQUIRE(mark.last_line_end <= text.size());
   for (const Section& section : sections(document)) FUZZ_REQUIRE(section.whole.end <= text.size());
@@ -109,13 +115,14 @@ void check_document(Document& document) {
 
 void apply_edits(Input& input) {
   Document document("// === A ===\nMIS 1 500\r\nMPS 2\r\xC3\xA9\n", 1);
+  Linter linter;
   for (int edits = 0; !input.empty() && edits < 16; ++edits) {
     const auto encoding = static_cast<PositionEncoding>(input.byte() % 3);
     const Position start{input.byte() % 8u, input.byte() % 32u};
     const Position end{input.byte() % 8u, input.byte() % 32u};
     const std::string_view inserted = input.bytes(input.byte() % 16u);
     document.replace({start, end}, inserted, encoding);
-    check_document(document);
+    check_document(document, linter);
   }
 }
 

@@ -22,6 +22,7 @@ struct Diagnostic {
   std::size_t line;  // the engine's line number, from 1; 0 for the file as a whole
   ByteRange bytes;   // in the document's text; empty at offset 0 for the file as a whole
   std::string message;
+  friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
 };
 
 struct Analysis {
@@ -36,6 +37,36 @@ struct Analysis {
 // bytes. Not re-entrant: it runs the interpreter. The text is as it was
 // when this returns.
 Analysis analyse(Document& document);
+
+// The SBD messages of `text`, as analyse() and sondrel-lint --plan give
+// them, from the encoder's batching alone (no command is run).
+std::optional<std::vector<lint::PlannedMessage>> plan_of(std::string_view text);
+
+// The diagnostics of a document as it is edited, the same as analyse()
+// gives: it keeps what it found in each stretch of lines and lints again
+// only the stretches that edits touched since the last call (with their
+// neighbours, as an edit at a stretch's end can join two lines). A text
+// that is not UTF-8 or has no line feed is linted whole, as its
+// diagnostics are about the file as a whole.
+class Linter {
+ public:
+  std::vector<Diagnostic> diagnostics(Document& document);
+
+ private:
+  struct Stretch {
+    std::size_t bytes = 0;  // from the end of the one before
+    std::size_t lines = 0;  // line feeds in it; each stretch but the last ends with one
+    bool linted = false;    // its findings below are those of its current bytes
+    bool has_command = false;
+    std::vector<Diagnostic> found;  // line numbers and bytes counted from the stretch's start
+  };
+
+  void apply(const Document::Edit& edit);
+  void lint(std::string_view text, std::size_t begin, Stretch& stretch, std::vector<Stretch>& into);
+
+  std::vector<Stretch> stretches_;        // covering the whole text, in order; empty before the first call
+  std::optional<Diagnostic> no_command_;  // the engine's words for a file without a command
+};
 
 // Lines as the lint engine counts them: each ends at a line feed, and a
 // carriage return before it belongs to no line. Turns the engine's line

@@ -131,7 +131,10 @@ Range Document::range_of(ByteRange range, PositionEncoding encoding) const {
 void Document::replace_all(std::string text) {
   text_ = std::move(text);
   index_lines();
+  edits_ = {true, {}};
 }
+
+Document::Edits Document::take_edits() { return std::exchange(edits_, Edits{}); }
 
 void Document::replace(const Range& range, std::string_view replacement, PositionEncoding encoding) {
   replace_bytes(byte_range(range, encoding), replacement);
@@ -142,6 +145,12 @@ void Document::replace_bytes(ByteRange range, std::string_view replacement) {
   const std::size_t end = std::clamp(range.end, begin, text_.size());
   text_.replace(begin, end - begin, replacement);
   index_lines();
+  // Past this many, what was edited is as good as the whole text.
+  constexpr std::size_t kMostEditsKept = 64;
+  if (!edits_.whole) {
+    edits_.edits.push_back({{begin, end}, replacement.size()});
+    if (edits_.edits.size() > kMostEditsKept) edits_ = {true, {}};
+  }
 }
 
 }  // namespace sondrel::language_service

@@ -83,12 +83,27 @@ class Document {
   // The same with a range in bytes, clamped to the text.
   void replace_bytes(ByteRange range, std::string_view replacement);
 
+  // One replacement, in bytes of the text as it stood before it.
+  struct Edit {
+    ByteRange replaced;
+    std::size_t inserted;  // the bytes put in their place
+  };
+  // The edits made since the last call, in order, for a reader that keeps
+  // what it found in each part of the text; `whole` when the text was
+  // replaced whole (or more edits were made than are kept).
+  struct Edits {
+    bool whole = false;
+    std::vector<Edit> edits;
+  };
+  Edits take_edits();
+
  private:
   void index_lines();
 
   std::string text_;
   std::int64_t version_;
   std::vector<std::size_t> line_starts_;  // byte offset of each line's start, the first at 0
+  Edits edits_{true, {}};
 };
 
 // The number of units `text` takes in `encoding`.

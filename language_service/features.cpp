@@ -45,8 +45,8 @@ std::vector<ByteRange> words_at(const LineAt& line, std::size_t offset) {
   const std::size_t at = std::clamp(offset - line.start, command_begin, command_end);
   std::size_t begin = at == command_begin ? command_begin : line.text.rfind(';', at - 1);
   begin = begin == std::string_view::npos || begin < command_begin ? command_begin
-          : at == command_begin                                      ? command_begin
-                                                                     : begin + 1;
+          : at == command_begin                                    ? command_begin
+                                                                   : begin + 1;
   const std::size_t end = std::min(line.text.find(';', at), command_end);
   std::vector<ByteRange> words;
   std::size_t i = begin;
@@ -121,7 +121,8 @@ std::string value_markdown(const CommandRow& row, std::size_t index, std::string
   const std::string mnemonic(row.mnemonic);
   if (index >= row.values) {
     return "**" + mnemonic + "** takes " +
-           (row.values == 0 ? std::string("no value") : "only " + std::to_string(row.values) + " value" + (row.values == 1 ? "" : "s")) +
+           (row.values == 0 ? std::string("no value")
+                            : "only " + std::to_string(row.values) + " value" + (row.values == 1 ? "" : "s")) +
            ": the float drops this word.\n";
   }
   std::string text = "The " + std::string(lint::value_name(index, row.values)) + " of **" + mnemonic + "**, read in " +
@@ -139,8 +140,8 @@ std::string message_markdown(const Analysis& analysis, std::size_t line) {
   if (!analysis.plan) return "No SBD message: the file's commands are not all accepted.\n";
   const lint::PlannedMessage* message = message_of_line(*analysis.plan, line);
   if (!message) return {};
-  return "SBD message " + std::to_string(message->index + 1) + " of " + std::to_string(analysis.plan->size()) +
-         " · " + std::to_string(message->bytes) + " of " + std::to_string(kMessageLimit) + " bytes\n";
+  return "SBD message " + std::to_string(message->index + 1) + " of " + std::to_string(analysis.plan->size()) + " · " +
+         std::to_string(message->bytes) + " of " + std::to_string(kMessageLimit) + " bytes\n";
 }
 
 // "did you mean MIS, MPS or MSN?" at the end of a message: the mnemonics.
@@ -217,8 +218,9 @@ std::vector<CompletionItem> completion(const Document& document, std::size_t off
   }
   std::vector<CompletionItem> items;
   for (const CommandRow& row : lint::command_rows()) {
-    items.push_back({std::string(row.mnemonic), std::string(row.help), row.deprecated,
-                     (row.deprecated ? "1" : "0") + std::string(row.mnemonic), replaced});
+    std::string sort_text(row.deprecated ? "1" : "0");
+    sort_text += row.mnemonic;
+    items.push_back({std::string(row.mnemonic), std::string(row.help), row.deprecated, std::move(sort_text), replaced});
   }
   return items;
 }
@@ -236,7 +238,9 @@ std::optional<SignatureHelp> signature_help(const Document& document, std::size_
   for (std::size_t i = 0; i < row->values; ++i) {
     help.label += ' ';
     const std::size_t begin = help.label.size();
-    help.label += "<" + bounds_text(*row, i) + ">";
+    help.label += '<';
+    help.label += bounds_text(*row, i);
+    help.label += '>';
     help.parameters.emplace_back(begin, help.label.size());
     help.parameter_documentation.push_back(std::string(lint::value_name(i, row->values)) + ", " +
                                            std::string(lint::base_name(row->base)) + ": " + bounds_text(*row, i));
@@ -295,7 +299,7 @@ std::vector<CodeAction> code_actions(const Document& document, const Analysis& a
         break;
       case Code::carriage_return:
         add(d.message.find("CR line ends") != std::string::npos ? "Make every line end a line feed"
-                                                                 : "Make the carriage return a line break",
+                                                                : "Make the carriage return a line break",
             carriage_return_edits(document, d));
         break;
       case Code::equals_comment:

@@ -26,7 +26,7 @@ struct Hover {
 std::optional<Hover> hover(const Document& document, const Analysis& analysis, std::size_t offset);
 
 struct CompletionItem {
-  std::string label;  // the mnemonic
+  std::string label;   // the mnemonic
   std::string detail;  // its help text
   bool deprecated;
   std::string sort_text;  // deprecated ones after the others
@@ -38,10 +38,10 @@ struct CompletionItem {
 std::vector<CompletionItem> completion(const Document& document, std::size_t offset);
 
 struct SignatureHelp {
-  std::string label;                                // "MIS <first value> <second value>"
+  std::string label;                                            // "MIS <first value> <second value>"
   std::vector<std::pair<std::size_t, std::size_t>> parameters;  // each value's [begin, end) in the label
-  std::vector<std::string> parameter_documentation;  // each value's bounds and base
-  std::string documentation;                         // the help text
+  std::vector<std::string> parameter_documentation;             // each value's bounds and base
+  std::string documentation;                                    // the help text
   std::size_t active_parameter;
 };
 
@@ -69,9 +69,9 @@ struct CodeAction {
 std::vector<CodeAction> code_actions(const Document& document, const Analysis& analysis, ByteRange range);
 
 struct MessageMark {
-  std::size_t message;  // from 0
-  std::size_t count;    // the messages of the file
-  std::size_t bytes;    // the message's size
+  std::size_t message;           // from 0
+  std::size_t count;             // the messages of the file
+  std::size_t bytes;             // the message's size
   std::size_t first_line_start;  // byte offsets of the message's first and last lines
   std::size_t first_line_end;
   std::size_t last_line_end;
@@ -84,9 +84,9 @@ std::vector<MessageMark> message_marks(const Document& document, const Analysis&
 std::string message_label(const MessageMark& mark);
 
 struct Section {
-  std::string name;          // the heading's text between the "==="
-  ByteRange heading;         // the heading line
-  ByteRange whole;           // up to the next heading or the end
+  std::string name;   // the heading's text between the "==="
+  ByteRange heading;  // the heading line
+  ByteRange whole;    // up to the next heading or the end
 };
 
 // The "// === Name ===" headings, each with the lines up to the next.

@@ -154,16 +154,21 @@ JsonReport::JsonReport(ReportOutput& out) : out_(out) {
   // Room for a usual diagnostic from the start, so that the buffer is not
   // grown step by step for the first ones.
   buffer_.reserve(512);
-  append_json_string(command_json_, command_);  // the empty command, kept at first
+  append_json_string(command_json_, command_shown_);  // the empty command, kept at first
 }
 
 void JsonReport::append_command(std::string_view command) {
-  if (command != command_) {
-    command_.assign(command);
+  // The JSON string is made of the shown start alone and whether there is
+  // more, so that is all that is kept of the command: a command of any
+  // length costs no more memory than its start.
+  const std::string_view shown = first_characters(command, kShownLimit);
+  const bool cut = shown.size() < command.size();
+  if (shown != command_shown_ || cut != command_cut_) {
+    command_shown_.assign(shown);
+    command_cut_ = cut;
     command_json_.clear();
-    const std::string_view shown = first_characters(command, kShownLimit);
     append_json_string(command_json_, shown);
-    if (shown.size() < command.size()) command_json_.insert(command_json_.size() - 1, "...");
+    if (cut) command_json_.insert(command_json_.size() - 1, "...");
   }
   buffer_ += command_json_;
 }

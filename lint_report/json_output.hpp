@@ -33,11 +33,13 @@ class JsonReport final : public ReportRenderer {
   std::size_t warnings_ = 0;
   std::string buffer_;  // one diagnostic's text, reused
 
-  // The last command given and its JSON string, kept for the next
-  // diagnostic: the diagnostics of a line come one after another with the
-  // same command, which would otherwise be escaped again for each.
+  // The shown start of the last command given, whether it was cut, and its
+  // JSON string, kept for the next diagnostic: the diagnostics of a line
+  // come one after another with the same command, which would otherwise be
+  // escaped again for each.
   void append_command(std::string_view command);
-  std::string command_;
+  std::string command_shown_;
+  bool command_cut_ = false;
   std::string command_json_;
 };
 

@@ -36,8 +36,8 @@ int hex_digit(char c) {
 
 std::optional<std::string> path_of_file_uri(std::string_view uri) {
   constexpr std::string_view kScheme = "file://";
-  if (uri.size() < kScheme.size() ||
-      !std::equal(kScheme.begin(), kScheme.end(), uri.begin(), [](char a, char b) { return a == (b | 0x20) || a == b; })) {
+  if (uri.size() < kScheme.size() || !std::equal(kScheme.begin(), kScheme.end(), uri.begin(),
+                                                 [](char a, char b) { return a == (b | 0x20) || a == b; })) {
     return std::nullopt;
   }
   uri.remove_prefix(kScheme.size());
@@ -70,8 +70,9 @@ WriteOutcome write_sbd_files_as_sondrel(const std::string& path, std::string_vie
     return outcome;
   }
   if (*on_disk != text) {
-    outcome.report = "the document differs from the file on disk: save it first, so that the SBD files are made from "
-                     "what the file holds";
+    outcome.report =
+        "the document differs from the file on disk: save it first, so that the SBD files are made from "
+        "what the file holds";
     return outcome;
   }
   int pipe_ends[2];

@@ -88,11 +88,16 @@ const std::string* document_uri(const json& params) {
 }
 
 // The requests served after initialize.
-const std::set<std::string, std::less<>> kRequests = {
-    "shutdown",           "textDocument/diagnostic",    "textDocument/hover",
-    "textDocument/completion", "textDocument/signatureHelp", "textDocument/codeAction",
-    "textDocument/inlayHint",  "textDocument/codeLens",      "textDocument/documentSymbol",
-    "workspace/executeCommand"};
+const std::set<std::string, std::less<>> kRequests = {"shutdown",
+                                                      "textDocument/diagnostic",
+                                                      "textDocument/hover",
+                                                      "textDocument/completion",
+                                                      "textDocument/signatureHelp",
+                                                      "textDocument/codeAction",
+                                                      "textDocument/inlayHint",
+                                                      "textDocument/codeLens",
+                                                      "textDocument/documentSymbol",
+                                                      "workspace/executeCommand"};
 
 // The command that writes a document's SBD files.
 constexpr std::string_view kWriteCommand = "sondrel.writeSbdFiles";
@@ -111,7 +116,10 @@ void Server::log(std::string_view text, int type) {
 }
 
 void Server::reply(const json& id, json result) {
-  send_({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+  // Moved in: a braced list would copy a large result whole.
+  json message = {{"jsonrpc", "2.0"}, {"id", id}};
+  message["result"] = std::move(result);
+  send_(message);
 }
 
 void Server::reply_error(const json& id, ErrorCode code, std::string_view message) {
@@ -256,7 +264,8 @@ json Server::initialize(const json& params) {
   json server_capabilities = {
       {"positionEncoding", encoding_name(encoding_)},
       {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
-      {"diagnosticProvider", {{"identifier", kSource}, {"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
+      {"diagnosticProvider",
+       {{"identifier", kSource}, {"interFileDependencies", false}, {"workspaceDiagnostics", false}}},
       {"hoverProvider", true},
       {"completionProvider", {{"resolveProvider", false}}},
       {"signatureHelpProvider", {{"triggerCharacters", {" "}}, {"retriggerCharacters", {" "}}}},
@@ -288,7 +297,10 @@ void Server::did_open(json& params) {
   // The text is moved out of the message, which is not needed again, so
   // that a large document is held once.
   std::string text = std::move(document["text"].get_ref<std::string&>());
-  documents_.insert_or_assign(*uri, OpenDocument{Document(std::move(text), version), std::nullopt, true, ++revisions_});
+  OpenDocument opened;
+  opened.document = Document(std::move(text), version);
+  opened.revision = ++revisions_;
+  documents_.insert_or_assign(*uri, std::move(opened));
 }
 
 void Server::did_change(const json& params) {
@@ -349,17 +361,37 @@ void Server::did_close(const json& params) {
 }
 
 const language_service::Analysis& Server::analysis_of(OpenDocument& open) {
-  if (!open.analysis) open.analysis = language_service::analyse(open.document);
+  if (!open.analysis) {
+    open.analysis = language_service::Analysis{open.document.version(), open.linter.diagnostics(open.document), {}};
+    open.planned = false;
+  }
   return *open.analysis;
 }
 
+const language_service::Analysis& Server::planned_analysis_of(OpenDocument& open) {
+  analysis_of(open);
+  if (!open.planned) {
+    open.analysis->plan = language_service::plan_of(open.document.text());
+    open.planned = true;
+  }
+  return *open.analysis;
+}
+
+// These run for every diagnostic of every publication: members are moved
+// in one by one, where a braced list would copy each.
 json Server::position_json(const Position& position) const {
-  return {{"line", position.line}, {"character", position.character}};
+  json value = json::object();
+  value["line"] = position.line;
+  value["character"] = position.character;
+  return value;
 }
 
 json Server::range_json(const Document& document, ByteRange range) const {
   const auto converted = document.range_of(range, encoding_);
-  return {{"start", position_json(converted.start)}, {"end", position_json(converted.end)}};
+  json value = json::object();
+  value["start"] = position_json(converted.start);
+  value["end"] = position_json(converted.end);
+  return value;
 }
 
 std::optional<Position> Server::position_from(const json& value) const {
@@ -370,12 +402,13 @@ std::optional<Position> Server::position_from(const json& value) const {
 }
 
 json Server::diagnostic_json(const OpenDocument& open, const language_service::Diagnostic& d) const {
-  json item = {{"range", range_json(open.document, d.bytes)},
-               {"severity", d.severity == lint::Severity::error ? 1 : 2},
-               {"code", lint::code_name(d.code)},
-               {"source", kSource},
-               {"message", d.message}};
-  if (d.code == lint::Code::deprecated_command) item["tags"] = {2};
+  json item = json::object();
+  item["range"] = range_json(open.document, d.bytes);
+  item["severity"] = d.severity == lint::Severity::error ? 1 : 2;
+  item["code"] = lint::code_name(d.code);
+  item["source"] = kSource;
+  item["message"] = d.message;
+  if (d.code == lint::Code::deprecated_command) item["tags"] = json::array({2});
   return item;
 }
 
@@ -388,9 +421,11 @@ json Server::diagnostics_json(OpenDocument& open) {
 void Server::publish(const std::string& uri, OpenDocument& open) {
   open.changed = false;
   if (!push_diagnostics_) return;
-  send_({{"jsonrpc", "2.0"},
-         {"method", "textDocument/publishDiagnostics"},
-         {"params", {{"uri", uri}, {"version", open.document.version()}, {"diagnostics", diagnostics_json(open)}}}});
+  json message = {{"jsonrpc", "2.0"},
+                  {"method", "textDocument/publishDiagnostics"},
+                  {"params", {{"uri", uri}, {"version", open.document.version()}}}};
+  message["params"]["diagnostics"] = diagnostics_json(open);
+  send_(message);
 }
 
 void Server::publish_changed() {
@@ -407,7 +442,9 @@ json Server::pull_diagnostics(const json& params) {
   if (const json* previous = string_member(params, "previousResultId"); previous && *previous == result_id) {
     return {{"kind", "unchanged"}, {"resultId", result_id}};
   }
-  return {{"kind", "full"}, {"resultId", result_id}, {"items", diagnostics_json(*open)}};
+  json report = {{"kind", "full"}, {"resultId", result_id}};
+  report["items"] = diagnostics_json(*open);
+  return report;
 }
 
 std::optional<std::pair<Server::OpenDocument*, std::size_t>> Server::place(const json& params) {
@@ -422,7 +459,7 @@ json Server::hover(const json& params) {
   const auto at = place(params);
   if (!at) return nullptr;
   auto [open, offset] = *at;
-  const auto found = language_service::hover(open->document, analysis_of(*open), offset);
+  const auto found = language_service::hover(open->document, planned_analysis_of(*open), offset);
   if (!found) return nullptr;
   return {{"contents", {{"kind", "markdown"}, {"value", found->markdown}}},
           {"range", range_json(open->document, found->range)}};
@@ -461,9 +498,10 @@ json Server::signature_help(const json& params) {
     parameters.push_back({{"label", {help->parameters[i].first, help->parameters[i].second}},
                           {"documentation", help->parameter_documentation[i]}});
   }
-  return {{"signatures", {{{"label", help->label}, {"documentation", help->documentation}, {"parameters", parameters}}}},
-          {"activeSignature", 0},
-          {"activeParameter", help->active_parameter}};
+  return {
+      {"signatures", {{{"label", help->label}, {"documentation", help->documentation}, {"parameters", parameters}}}},
+      {"activeSignature", 0},
+      {"activeParameter", help->active_parameter}};
 }
 
 json Server::code_actions(const json& params) {
@@ -476,8 +514,8 @@ json Server::code_actions(const json& params) {
   if (!start || !end) return actions;
   const std::string& uri = *document_uri(params);
   const language_service::Analysis& analysis = analysis_of(*open);
-  for (const language_service::CodeAction& action : language_service::code_actions(
-           open->document, analysis, open->document.byte_range({*start, *end}, encoding_))) {
+  for (const language_service::CodeAction& action :
+       language_service::code_actions(open->document, analysis, open->document.byte_range({*start, *end}, encoding_))) {
     json edits = json::array();
     for (const language_service::TextEdit& edit : action.edits) {
       edits.push_back({{"range", range_json(open->document, edit.range)}, {"newText", edit.text}});
@@ -502,7 +540,7 @@ json Server::inlay_hints(const json& params) {
     const auto end = position_from(range->value("end", json()));
     if (start && end) wanted = open->document.byte_range({*start, *end}, encoding_);
   }
-  for (const auto& mark : language_service::message_marks(open->document, analysis_of(*open))) {
+  for (const auto& mark : language_service::message_marks(open->document, planned_analysis_of(*open))) {
     if (mark.first_line_end < wanted.begin || mark.first_line_end > wanted.end) continue;
     hints.push_back({{"position", position_json(open->document.position_of(mark.first_line_end, encoding_))},
                      {"label", language_service::message_label(mark)},
@@ -515,7 +553,7 @@ json Server::code_lenses(const json& params) {
   OpenDocument* open = find(params);
   json lenses = json::array();
   if (!open) return lenses;
-  for (const auto& mark : language_service::message_marks(open->document, analysis_of(*open))) {
+  for (const auto& mark : language_service::message_marks(open->document, planned_analysis_of(*open))) {
     // A lens without a command to run, there to be read.
     lenses.push_back({{"range", range_json(open->document, {mark.first_line_start, mark.first_line_end})},
                       {"command", {{"title", language_service::message_label(mark)}, {"command", ""}}}});
@@ -535,7 +573,7 @@ json Server::document_symbols(const json& params) {
                        {"range", range_json(open->document, section.whole)},
                        {"selectionRange", range_json(open->document, section.heading)}});
   }
-  for (const auto& mark : language_service::message_marks(open->document, analysis_of(*open))) {
+  for (const auto& mark : language_service::message_marks(open->document, planned_analysis_of(*open))) {
     symbols.push_back({{"name", "SBD " + language_service::message_label(mark)},
                        {"kind", kPackage},
                        {"range", range_json(open->document, {mark.first_line_start, mark.last_line_end})},
@@ -557,7 +595,7 @@ json Server::execute_command(const json& params) {
   const std::optional<std::string> path = path_of_file_uri(uri);
   if (!path) return {{"error", "the document is not a file: " + uri}};
   OpenDocument& open = found->second;
-  const auto& plan = analysis_of(open).plan;
+  const auto& plan = planned_analysis_of(open).plan;
   const WriteOutcome outcome = write_sbd_files_(*path, open.document.text(), plan ? plan->size() : 0);
   send_({{"jsonrpc", "2.0"},
          {"method", "window/showMessage"},

@@ -75,8 +75,10 @@ class Server {
   struct OpenDocument {
     language_service::Document document;
     std::optional<language_service::Analysis> analysis;  // of the document's current version
-    bool changed = true;                                   // diagnostics not yet published
-    std::uint64_t revision = 0;                            // counts every open and change, for pulled results
+    bool planned = false;                                // whether the analysis has its plan
+    language_service::Linter linter;
+    bool changed = true;         // diagnostics not yet published
+    std::uint64_t revision = 0;  // counts every open and change, for pulled results
   };
 
   void request(const json& id, const std::string& method, const json& params);
@@ -99,7 +101,10 @@ class Server {
   json execute_command(const json& params);
 
   OpenDocument* find(const json& params);
+  // The document's diagnostics, linted again only where it changed.
   const language_service::Analysis& analysis_of(OpenDocument& open);
+  // The same with the plan of its SBD messages.
+  const language_service::Analysis& planned_analysis_of(OpenDocument& open);
   json diagnostics_json(OpenDocument& open);
   json diagnostic_json(const OpenDocument& open, const language_service::Diagnostic& diagnostic) const;
   // The document a request names and the byte offset of its position.

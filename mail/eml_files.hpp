@@ -1,5 +1,5 @@
-// The dry run's output: each mail in a file of its own that any mail
-// client opens, byte for byte what would be sent.
+// A mail in a file of its own that any mail client opens: the dry run's
+// output, and the copy of each mail a run sends, byte for byte what went.
 #pragma once
 
 #include <expected>

@@ -21,7 +21,8 @@ int report(int status, std::string_view text) {
   return status;
 }
 
-int write_eml_files(const std::filesystem::path& dir, const std::vector<OutgoingMail>& mails, bool sending) {
+// The dry run: every mail to its file.
+int write_eml_files(const std::filesystem::path& dir, const std::vector<OutgoingMail>& mails) {
   for (const OutgoingMail& mail : mails) {
     auto path = write_eml_file(dir, mail);
     if (!path) {
@@ -31,10 +32,8 @@ int write_eml_files(const std::filesystem::path& dir, const std::vector<Outgoing
     write_stdout("wrote " + control_escaped(path->string()) + ": " + mail.attachment_name + " to " +
                  float_label(*mail.recipient) + "\n");
   }
-  if (!sending) {
-    write_stdout(fmt::format("wrote {} of {} mails to {}; nothing was sent\n", mails.size(), mails.size(),
-                             control_escaped(dir.string())));
-  }
+  write_stdout(fmt::format("wrote {} of {} mails to {}; nothing was sent\n", mails.size(), mails.size(),
+                           control_escaped(dir.string())));
   return kExitSuccess;
 }
 
@@ -82,13 +81,18 @@ int run_mail(const MailOptions& options) {
 
   auto mails = compose_run_mails(*settings, *packed, options.input_name, options.output_name, !options.unchecked);
   if (!mails) return report(mails.error().status, mails.error().text);
+  if (!settings->smtp) return write_eml_files(*settings->eml_dir, *mails);
+  // The copies of a sending run are written as each mail goes; their
+  // directory must be there before the first.
   if (settings->eml_dir) {
-    if (const int status = write_eml_files(*settings->eml_dir, *mails, settings->smtp.has_value());
-        status != kExitSuccess) {
-      return status;
+    std::error_code made;
+    std::filesystem::create_directories(*settings->eml_dir, made);
+    if (made) {
+      return report(kExitUsage, "cannot make the directory " + control_escaped(settings->eml_dir->string()) +
+                                    " for the copies of the mails: " + IoError::os(made.value()).text() +
+                                    "; nothing was sent. Give --eml a directory you can write.");
     }
   }
-  if (!settings->smtp) return kExitSuccess;
   return send_mails(*settings, options, *mails);
 }
 

@@ -35,6 +35,11 @@ std::expected<std::vector<OutgoingMail>, RunError> compose_run_mails(const RunSe
                                                                      const PackedFile& packed,
                                                                      const std::string& input_name,
                                                                      const std::string& output_name, bool checked) {
+  if (output_name.empty() || output_name.back() == '/') {
+    return std::unexpected(RunError{kExitUsage, "the output name '" + control_escaped(output_name) +
+                                                    "' names no file, so the attachments would have no name; give "
+                                                    "one such as plan.txt as the second argument"});
+  }
   // The last message's name is the longest; every name differs from it
   // only in its number.
   for (std::size_t index = 0; index < packed.messages.size(); ++index) {

@@ -52,21 +52,56 @@ std::expected<std::optional<FloatsFile>, RunError> load_floats_file(const MailOp
   return std::optional<FloatsFile>(std::move(*parsed));
 }
 
+// The number of single-character edits that make `a` into `b`.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// What the floats file knows, for a name it does not: every float when
+// there are a few, else the few nearest to `name`.
+std::string floats_known(const FloatsFile& file, std::string_view name) {
+  constexpr std::size_t kShown = 5;
+  if (file.floats.empty()) return "it names no float yet: add [floats.NAME] with its modem";
+  std::vector<const FloatEntry*> floats;
+  for (const FloatEntry& entry : file.floats) floats.push_back(&entry);
+  const bool all = floats.size() <= kShown;
+  if (!all) {
+    std::vector<std::pair<std::size_t, const FloatEntry*>> ranked;
+    for (const FloatEntry* entry : floats) ranked.emplace_back(edit_distance(name, entry->name), entry);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    floats.clear();
+    for (std::size_t i = 0; i < kShown; ++i) floats.push_back(ranked[i].second);
+  }
+  std::string names;
+  for (const FloatEntry* entry : floats) names += (names.empty() ? "" : ", ") + control_escaped(entry->name);
+  return all ? "it knows " + names
+             : fmt::format("the nearest of its {} floats are {}", file.floats.size(), names);
+}
+
 std::expected<std::vector<Recipient>, RunError> recipients_of(const MailOptions& options,
-                                                              const std::optional<FloatsFile>& file) {
+                                                              const std::optional<FloatsFile>& file,
+                                                              const std::optional<std::filesystem::path>& path) {
   std::vector<Recipient> recipients;
   for (const std::string& name : options.floats) {
     const FloatEntry* entry = file ? file->find(name) : nullptr;
-    if (entry == nullptr) {
-      std::string known;
-      if (file) {
-        for (const FloatEntry& f : file->floats) known += (known.empty() ? "" : ", ") + f.name;
-      }
-      return std::unexpected(
-          configuration_error("no float '" + control_escaped(name) + "' in the floats file; " +
-                              (known.empty() ? std::string("it names no float yet: add [floats.NAME] with its modem")
-                                             : "it knows " + known)));
+    // A float is named only when a floats file was read.
+    if (entry == nullptr && file && path) {
+      return std::unexpected(configuration_error("no float '" + control_escaped(name) + "' in the floats file " +
+                                                 shown(*path) + "; " + floats_known(*file, name)));
     }
+    if (entry == nullptr) return std::unexpected(configuration_error("no floats file to look up --float in"));
     recipients.push_back({entry->name, entry->modem, entry->note});
   }
   for (const std::string& modem : options.modems) {
@@ -124,7 +159,9 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
   const GatewaySettings gateway = *file ? (*file)->gateway : GatewaySettings{};
 
   RunSettings settings;
-  auto recipients = recipients_of(options, *file);
+  auto recipients =
+      recipients_of(options, *file, options.config ? std::optional(std::filesystem::path(*options.config))
+                                                   : default_floats_file_path());
   if (!recipients) return std::unexpected(std::move(recipients.error()));
   settings.recipients = std::move(*recipients);
   auto to = address_of("to", options.to, gateway.to);
@@ -149,7 +186,7 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
   if (settings.smtp) {
     auto url = parse_smtp_url(*settings.smtp);
     if (!url) {
-      return std::unexpected(configuration_error("the server URL '" + control_escaped(*settings.smtp) +
+      return std::unexpected(configuration_error("the server URL '" + control_escaped(url_without_login(*settings.smtp)) +
                                                  "' cannot be used: " + url.error() +
                                                  "; give smtps://HOST:465 or smtp://HOST:587"));
     }
@@ -162,10 +199,10 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
           "::1), not to '" +
           control_escaped(url->host) + "'; leave --plain out"));
     }
-  } else if (options.plain || options.cacert || options.resend || options.resend_unknown) {
+  } else if (options.plain || options.cacert || options.resend || options.resend_unknown || options.yes) {
     return std::unexpected(configuration_error(
-        "--plain, --cacert, --resend and --resend-unknown are for sending, and this run sends nothing; give --smtp "
-        "URL to send"));
+        "--plain, --cacert, --resend, --resend-unknown and --yes are for sending, and this run sends nothing; give "
+        "--smtp URL to send"));
   }
   return settings;
 }

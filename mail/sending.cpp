@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
+#include "eml_files.hpp"
 #include "interruption.hpp"
 #include "journal.hpp"
 #include "login.hpp"
@@ -226,6 +227,18 @@ int send_in_order(SmtpSession& session, Journal& journal, const RunSettings& set
       return kExitFailure;
     }
     write_stdout(fmt::format("sent {} of {}: {}: {}\n", i + 1, mails.size(), mail_label(mail), *reply));
+    if (settings.eml_dir) {
+      auto copy = write_eml_file(*settings.eml_dir, mail);
+      if (!copy) {
+        Stop stop{fmt::format("{} went ({}), but its copy could not be written: {}; give --eml a directory you can "
+                              "write",
+                              mail_label(mail), *reply, copy.error().text()),
+                  Current::not_sent, false};
+        write_stderr(stop_report(stop, mails, i + 1, journal_path));
+        return kExitFailure;
+      }
+      write_stdout("wrote " + control_escaped(copy->string()) + ": " + mail_label(mail) + "\n");
+    }
     // The line is out once the journal holds the mail, even if the run is
     // killed next.
     flush_stdout();
@@ -257,6 +270,45 @@ std::expected<Journal, int> open_journal(const std::filesystem::path& path) {
   report_error("cannot use the journal of sent mails: " + journal.error().reason +
                "; nothing was sent. Check that the directory can be written.");
   return std::unexpected(kExitUsage);
+}
+
+// What the run left unsent because it maybe arrived; empty when nothing.
+std::string held_back_report(const RunPlan& plan) {
+  const std::size_t count = plan.maybe_arrived.size();
+  if (count == 0) return {};
+  return fmt::format("{} maybe arrived and {} not sent again (above): check with the gateway; --resend-unknown sends "
+                     "{} again",
+                     plural(count, "mail", "mails"), count == 1 ? "was" : "were", count == 1 ? "it" : "them");
+}
+
+// Sends the settled mails: the password from password-command, the
+// session, and the mails in order. Returns the exit status.
+int send_settled(const RunSettings& settings, const MailOptions& options, Login login, Journal& journal,
+                 const std::vector<const OutgoingMail*>& going, const std::filesystem::path& journal_path) {
+  // From here a signal stops the run with its report.
+  note_interruptions();
+  SmtpSettings smtp{*settings.smtp,         options.plain,   options.cacert, std::move(login.user),
+                    std::move(login.password), options.timeout_seconds, options.verbose};
+  if (settings.password_command) {
+    auto password = run_password_command(*settings.password_command, options.timeout_seconds);
+    if (!password) {
+      report_error("nothing was sent: " + password.error());
+      return interrupted() ? kExitFailure : kExitUsage;
+    }
+    smtp.password = std::move(*password);
+  }
+  SmtpSession session(std::move(smtp));
+  // A reader of standard output that goes away must not end the run
+  // between a mail's acceptance and its entry in the journal.
+  outlive_standard_output_reader();
+  const int status = send_in_order(session, journal, settings, going, journal_path);
+  if (status != kExitSuccess) return status;
+  write_stdout(fmt::format("sent {} of {} to {}\n", going.size(), plural(going.size(), "mail", "mails"), settings.to));
+  if (options.verbose) {
+    write_stderr(fmt::format("sondrel-mail: {} to the server\n",
+                             plural(static_cast<std::size_t>(session.connections()), "connection", "connections")));
+  }
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -294,44 +346,13 @@ int send_mails(const RunSettings& settings, const MailOptions& options, const st
   }
   auto going = settle_what_goes(settings, options, plan);
   if (!going) return going.error();
-  const std::string held_back =
-      plan.maybe_arrived.empty()
-          ? std::string()
-          : fmt::format("{} maybe arrived and {} not sent again (above): check with the gateway; --resend-unknown "
-                        "sends {} again",
-                        plural(plan.maybe_arrived.size(), "mail", "mails"),
-                        plan.maybe_arrived.size() == 1 ? "was" : "were",
-                        plan.maybe_arrived.size() == 1 ? "it" : "them");
+  const std::string held_back = held_back_report(plan);
   if (going->empty()) {
     report_error(held_back);
     return kExitFailure;
   }
-
-  // From here a signal stops the run with its report, and a file size
-  // limit is an error to report rather than the end of the process.
-  note_interruptions();
-  SmtpSettings smtp{*settings.smtp,    options.plain, options.cacert, login->user, std::move(login->password),
-                    options.timeout_seconds, options.verbose};
-  if (settings.password_command) {
-    auto password = run_password_command(*settings.password_command, options.timeout_seconds);
-    if (!password) {
-      report_error("nothing was sent: " + password.error());
-      return interrupted() ? kExitFailure : kExitUsage;
-    }
-    smtp.password = std::move(*password);
-  }
-  SmtpSession session(std::move(smtp));
-  // A reader of standard output that goes away must not end the run
-  // between a mail's acceptance and its entry in the journal.
-  outlive_standard_output_reader();
-  const int status = send_in_order(session, *journal, settings, *going, *journal_path);
+  const int status = send_settled(settings, options, std::move(*login), *journal, *going, *journal_path);
   if (status != kExitSuccess) return status;
-  write_stdout(fmt::format("sent {} of {} to {}\n", going->size(), plural(going->size(), "mail", "mails"),
-                           settings.to));
-  if (options.verbose) {
-    write_stderr(fmt::format("sondrel-mail: {} to the server\n",
-                             plural(static_cast<std::size_t>(session.connections()), "connection", "connections")));
-  }
   if (!held_back.empty()) {
     report_error(held_back);
     return kExitFailure;

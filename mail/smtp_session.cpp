@@ -210,7 +210,6 @@ std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from,
   state.connections += connects;
   if (result == CURLE_OK) return control_escaped(state.last_reply);
   state.failed = true;
-  cut_connection();
   return std::unexpected(failure_of(result));
 }
 

@@ -17,6 +17,10 @@ struct SmtpUrl {
 // allowed; no user, password, path or query). Fails with the reason.
 std::expected<SmtpUrl, std::string> parse_smtp_url(std::string_view url);
 
+// `url` with whatever stands before an '@' after the scheme (a login,
+// perhaps with a password) shown as "****", for messages.
+std::string url_without_login(std::string_view url);
+
 // Whether `host` is this machine by its address: "localhost", an IPv4
 // address 127.x.x.x or the IPv6 address ::1. A name that merely resolves
 // there does not count.

@@ -239,6 +239,7 @@ std::expected<MimeValue, std::string> parse_mime_value(std::string_view field, b
         return std::unexpected("the parameter '" + base + "' is given twice");
       }
       const auto plain = std::ranges::find(raw, base, &RawParameter::name);
+      if (!is_valid_utf8(plain->value)) return std::unexpected("the parameter '" + base + "' is not UTF-8");
       result.parameters.emplace_back(base, plain->value);
       continue;
     }

@@ -16,7 +16,7 @@ modem = "300234010000000"
 TOML
 export XDG_CONFIG_HOME=$PWD/config
 
-expect "sondrel-mail --r" $'--resend'
+expect "sondrel-mail --r" $'--resend\n--resend-unknown'
 expect "sondrel-mail --float " $'F0123\nF0124'
 expect "sondrel-mail --float F0123 --float F012" $'F0123\nF0124'
 expect "sondrel-mail --config other.toml --float " ""
@@ -26,6 +26,7 @@ expect "sondrel-mail --smtp smtps" $'smtps://'
 expect "sondrel-mail --modem " ""
 expect "sondrel-mail mis" $'mission.txt'
 expect "sondrel-mail --yes --resend --unchecked --plain --verbose -c --t" $'--timeout\n--to'
+expect "sondrel-mail --resend-" "--resend-unknown"
 expect "sondrel-mail --float F0123 --fl" $'--float'
 expect "sondrel-mail --help " ""
 

@@ -124,7 +124,17 @@ class EmlInspectTest(unittest.TestCase):
         self.assertIn("file: plan.EML\nto: gate\\x1b[2Jway@example.org\nsubject: 490154203237519: not a modem ID: ",
                       run.stdout)
 
-        # A name that ends in "eml" without the dot is an SBD file.
+        # A mail that cannot be read says why; so does one named ".eml" alone.
+        run = subprocess.run([SONDREL_INSPECT, "gone.eml"], cwd=self.dir, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1, run.stdout)
+        self.assertIn("file: gone.eml\nunreadable: No such file or directory (os error 2)\n", run.stdout)
+        self.assertIn("\nattachment: plan.0.sbd\n", self.inspect(".eml", mail(HEADERS, TEXT + attachment + END)).stdout)
+
+        # A name that ends in "eml" without the dot is an SBD file, and so is
+        # a name shorter than ".eml".
+        run = self.inspect("p", self.sbd)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertIn("file: p\nsize: %d bytes\nframe: sound\n" % len(self.sbd), run.stdout)
         sound = mail(HEADERS, TEXT + attachment + END)
         run = self.inspect("planeml", sound)
         self.assertEqual(run.returncode, 1, run.stdout)

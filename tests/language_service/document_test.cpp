@@ -33,18 +33,16 @@ TEST(DocumentTest, PositionsInEachEncoding) {
   const Document document(std::string(kMixed.data(), kMixed.size()), 1);
   EXPECT_EQ(document.line_count(), 4u);
   const std::vector<Place> places = {
-      {0, {0, 0}, {0, 0}, {0, 0}},
-      {4, {0, 4}, {0, 4}, {0, 4}},     // after the tab: one unit
-      {9, {0, 9}, {0, 9}, {0, 9}},     // the line's end, before CR LF
-      {11, {1, 0}, {1, 0}, {1, 0}},    // after CR LF
-      {15, {1, 4}, {1, 2}, {1, 1}},    // after the emoji
-      {16, {1, 5}, {1, 3}, {1, 2}},    // before the lone CR
-      {17, {2, 0}, {2, 0}, {2, 0}},    // a lone CR ends the line
-      {19, {2, 2}, {2, 1}, {2, 1}},    // after é
-      {20, {2, 3}, {2, 2}, {2, 2}},    // after the NUL
-      {22, {3, 0}, {3, 0}, {3, 0}},
-      {24, {3, 2}, {3, 2}, {3, 2}},    // the stray byte counts as one unit
-      {25, {3, 3}, {3, 3}, {3, 3}},    // the end
+      {0, {0, 0}, {0, 0}, {0, 0}},  {4, {0, 4}, {0, 4}, {0, 4}},   // after the tab: one unit
+      {9, {0, 9}, {0, 9}, {0, 9}},                                 // the line's end, before CR LF
+      {11, {1, 0}, {1, 0}, {1, 0}},                                // after CR LF
+      {15, {1, 4}, {1, 2}, {1, 1}},                                // after the emoji
+      {16, {1, 5}, {1, 3}, {1, 2}},                                // before the lone CR
+      {17, {2, 0}, {2, 0}, {2, 0}},                                // a lone CR ends the line
+      {19, {2, 2}, {2, 1}, {2, 1}},                                // after é
+      {20, {2, 3}, {2, 2}, {2, 2}},                                // after the NUL
+      {22, {3, 0}, {3, 0}, {3, 0}}, {24, {3, 2}, {3, 2}, {3, 2}},  // the stray byte counts as one unit
+      {25, {3, 3}, {3, 3}, {3, 3}},                                // the end
   };
   for (const Place& place : places) {
     SCOPED_TRACE(place.offset);
@@ -65,11 +63,11 @@ TEST(DocumentTest, PositionsOutsideTheTextAreClamped) {
     std::size_t offset;
   };
   const std::vector<Case> cases = {
-      {{0, 99}, utf16, 9},   // past the line's end: before its CR LF
-      {{1, 1}, utf16, 11},   // between the two units of a surrogate pair: the character's start
-      {{1, 2}, utf8, 11},    // among the emoji's bytes
+      {{0, 99}, utf16, 9},       // past the line's end: before its CR LF
+      {{1, 1}, utf16, 11},       // between the two units of a surrogate pair: the character's start
+      {{1, 2}, utf8, 11},        // among the emoji's bytes
       {{2, 99}, utf32, 22 - 1},  // the end of a line ended by LF
-      {{4, 0}, utf16, 25},   // a line past the last: the text's end
+      {{4, 0}, utf16, 25},       // a line past the last: the text's end
       {{99, 99}, utf8, 25},
   };
   for (const Case& c : cases) {

@@ -46,9 +46,11 @@ TEST(FeaturesTest, HoverOnMnemonicsValuesAndLines) {
     std::vector<std::string> says;
   };
   const std::vector<Case> cases = {
-      {"MIS", 1, "MIS",
+      {"MIS",
+       1,
+       "MIS",
        {"**MIS**: Mission:", "Takes 2 values, read in decimal", "- first value: 0..12", "- second value: 0..2100",
-        "SBD message 1 of 1 · "}},
+        "\n---\n\nSBD message 1 of 1 · "}},
       {"500", 3, "500", {"The second value of **MIS**, read in decimal: `500`.", "Checked against 0..2100."}},
       {"1FF", 0, "1FF", {"read in hexadecimal: `1FF` = 511.", "Checked against 0..FFFF (0..65535)."}},
       {"F 1FF", 0, "F", {"The first value of **IOW**", "A..F (10..15)"}},
@@ -99,7 +101,7 @@ TEST(FeaturesTest, CompletionOffersMnemonicsInTheFirstWordOnly) {
       EXPECT_LT(item.sort_text, sap->sort_text);
     }
   }
-  EXPECT_TRUE(completion(document, at(document, "// MI", 4)).empty());  // a comment
+  EXPECT_TRUE(completion(document, at(document, "// MI", 4)).empty());    // a comment
   EXPECT_TRUE(completion(document, at(document, "MIS 1 5", 5)).empty());  // a value
   const auto empty_line = completion(document, document.text().size() - 1);
   ASSERT_FALSE(empty_line.empty());
@@ -109,7 +111,7 @@ TEST(FeaturesTest, CompletionOffersMnemonicsInTheFirstWordOnly) {
 TEST(FeaturesTest, SignatureHelpFollowsTheValueTyped) {
   Document document("MIS 1 500\nMIZ 1\n", 1);
   const auto help = [&](std::size_t offset) { return signature_help(document, offset); };
-  EXPECT_FALSE(help(1));  // in the mnemonic
+  EXPECT_FALSE(help(1));                         // in the mnemonic
   EXPECT_FALSE(help(at(document, "MIZ 1", 4)));  // no such command
   const auto first = help(4);
   ASSERT_TRUE(first);
@@ -135,8 +137,14 @@ TEST(FeaturesTest, QuickFixes) {
       {"did you mean", "MIZ 1 500\n", "Change to MIS", "MIS 1 500\n"},
       {"too long", "MISS 1 500\n", "Change to MIS", "MIS 1 500\n"},
       {"tab", "MIS\t1 500\n", "Replace with blanks", "MIS 1 500\n"},
-      {"no-break spaces", "MIS\xC2\xA0\xC2\xA0" "1 500\n", "Replace with blanks", "MIS  1 500\n"},
-      {"control character", "MIS 1 5\x01" "00\n", "Remove the control characters", "MIS 1 500\n"},
+      {"no-break spaces",
+       "MIS\xC2\xA0\xC2\xA0"
+       "1 500\n",
+       "Replace with blanks", "MIS  1 500\n"},
+      {"control character",
+       "MIS 1 5\x01"
+       "00\n",
+       "Remove the control characters", "MIS 1 500\n"},
       {"invisible", "MIS 1\xE2\x80\x8B 500\n", "Remove the invisible characters", "MIS 1 500\n"},
       {"carriage return inside", "MIS 1 500\rMPS 2\n", "Make the carriage return a line break", "MIS 1 500\nMPS 2\n"},
       {"CR line ends", "MIS 1 500\rMPS 2\r", "Make every line end a line feed", "MIS 1 500\nMPS 2\n"},
@@ -159,7 +167,10 @@ TEST(FeaturesTest, QuickFixes) {
 }
 
 TEST(FeaturesTest, QuickFixesOnlyWhereAsked) {
-  Document document("MIZ 1 500\nMPS\t2\nMISS 1\xC2\xA0" "500\n", 1);
+  Document document(
+      "MIZ 1 500\nMPS\t2\nMISS 1\xC2\xA0"
+      "500\n",
+      1);
   const Analysis analysis = analyse(document);
   // Asked about the line's start: the fix of the tab further on. To the
   // float "MPS<tab>2" is one word, and changing it to the MPS it suggests

@@ -54,6 +54,26 @@ TEST(LintProgram, WerrorReportsWarningsAsErrors) {
   EXPECT_NE(run.out.find("\"errors\": 1,\n  \"warnings\": 0\n}\n"), std::string::npos) << run.out;
 }
 
+// The JSON form shows a command's first 300 characters and "..." when there
+// is more. Lines in a row with the same start must still each get their
+// own: whole, then cut, then cut with another tail.
+TEST(LintProgram, JsonShowsEachLongCommandsStartAndWhetherItIsCut) {
+  TempDir dir;
+  const std::string whole = "MSN 42 " + std::string(293, '4');
+  write_file(dir / "long.txt", whole + "\n" + whole + "4\n" + whole + "5\n");
+  const ProgramRun run = sondrel_lint({"--format=json", (dir / "long.txt").string()});
+  constexpr std::string_view key = "\"command\": ";
+  std::vector<std::string> shown;
+  for (std::size_t at = run.out.find(key); at != std::string::npos; at = run.out.find(key, at + 1)) {
+    shown.push_back(run.out.substr(at + key.size(), run.out.find('}', at) - at - key.size()));
+  }
+  // Two diagnostics a line: the command is too large, and its second value
+  // is not read.
+  const std::string cut = "\"" + whole + "...\"";
+  EXPECT_EQ(shown, (std::vector<std::string>{"\"" + whole + "\"", "\"" + whole + "\"", cut, cut, cut, cut}))
+      << run.out;
+}
+
 TEST(LintProgram, ReadsStandardInput) {
   TempDir dir;
   write_file(dir / "input.txt", "MPS 7\n");

@@ -96,8 +96,30 @@ bool is_place(std::string_view text, std::size_t offset) {
 }
 
 const std::vector<std::string> kPieces = {
-    "MIS 1 500\n", "MIZ", "MPS 2", "SAP 10\n", "\n", "\r\n", "\r", "\t", " ", "1", "99999", ";", "//", "// === Dive ===\n",
-    "\xF0\x9F\x98\x80", "\xC3\xA9", "\xC2\xA0", "\xE2\x80\x8B", std::string(1, '\0'), "\x01", "=", "-", "0x1F", "IOW F FFFF\n",
+    "MIS 1 500\n",
+    "MIZ",
+    "MPS 2",
+    "SAP 10\n",
+    "\n",
+    "\r\n",
+    "\r",
+    "\t",
+    " ",
+    "1",
+    "99999",
+    ";",
+    "//",
+    "// === Dive ===\n",
+    "\xF0\x9F\x98\x80",
+    "\xC3\xA9",
+    "\xC2\xA0",
+    "\xE2\x80\x8B",
+    std::string(1, '\0'),
+    "\x01",
+    "=",
+    "-",
+    "0x1F",
+    "IOW F FFFF\n",
 };
 
 TEST(DiagnosticsAgreementTest, RandomEditsAgreeWithSondrelLint) {

@@ -33,16 +33,18 @@ TEST(LspFeaturesTest, CapabilitiesAndMessageMarks) {
     EXPECT_FALSE(capabilities.contains("codeLensProvider"));
     EXPECT_EQ(driver.request("textDocument/codeLens", {{"textDocument", {{"uri", kUri}}}})["error"]["code"], -32601);
     driver.open(kUri, kText);
-    const json hints = driver.request("textDocument/inlayHint",
-                                      {{"textDocument", {{"uri", kUri}}}, {"range", range(position(0, 0), position(9, 0))}});
+    // Asked for before any diagnostics are published.
+    const json hints = driver.request("textDocument/inlayHint", {{"textDocument", {{"uri", kUri}}},
+                                                                 {"range", range(position(0, 0), position(9, 0))}});
     ASSERT_EQ(hints["result"].size(), 1u);
     // At the end of the message's first line: the refused command's, which
     // the plan counts as sondrel-lint --plan does.
     EXPECT_EQ(hints["result"][0]["position"], position(1, 10));
     EXPECT_TRUE(hints["result"][0]["label"].get<std::string>().starts_with("message 1 of 1 · "));
+    EXPECT_EQ(hints["result"][0]["paddingLeft"], true);
     // None outside the range asked for.
-    EXPECT_EQ(driver.request("textDocument/inlayHint",
-                             {{"textDocument", {{"uri", kUri}}}, {"range", range(position(0, 0), position(1, 0))}})["result"],
+    EXPECT_EQ(driver.request("textDocument/inlayHint", {{"textDocument", {{"uri", kUri}}},
+                                                        {"range", range(position(0, 0), position(1, 0))}})["result"],
               json::array());
   }
   // A client without inlay hints is given code lenses.
@@ -93,9 +95,10 @@ TEST(LspFeaturesTest, QuickFixEditsAndDeprecatedTag) {
   const json deprecated = published["diagnostics"].back();
   EXPECT_EQ(deprecated["code"], "deprecated-command");
   EXPECT_EQ(deprecated["tags"], json::array({2}));
-  const json actions = driver.request("textDocument/codeAction", {{"textDocument", {{"uri", kUri}}},
-                                                                  {"range", range(position(1, 0), position(1, 0))},
-                                                                  {"context", {{"diagnostics", json::array()}}}})["result"];
+  const json actions =
+      driver.request("textDocument/codeAction", {{"textDocument", {{"uri", kUri}}},
+                                                 {"range", range(position(1, 0), position(1, 0))},
+                                                 {"context", {{"diagnostics", json::array()}}}})["result"];
   ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[2]["title"], "Change to MIS");
   EXPECT_EQ(actions[2]["kind"], "quickfix");
@@ -130,7 +133,8 @@ TEST(LspFeaturesTest, ExecuteCommandWritesThroughTheSeam) {
   EXPECT_EQ(calls[0], std::make_tuple(std::string("/floats/a plan.txt"), std::string("MIS 1 500\n"), std::size_t{1}));
   EXPECT_EQ(done["result"]["written"], true);
   EXPECT_EQ(done["result"]["files"], json::array({"/floats/a plan.txt.0.sbd"}));
-  const auto shown = std::ranges::find_if(driver.sent(), [](const json& m) { return m.value("method", "") == "window/showMessage"; });
+  const auto shown =
+      std::ranges::find_if(driver.sent(), [](const json& m) { return m.value("method", "") == "window/showMessage"; });
   ASSERT_NE(shown, driver.sent().end());
   EXPECT_EQ((*shown)["params"]["message"], "sondrel wrote 1 SBD file");
   // Refused: not open, not a file, no such command, no argument.

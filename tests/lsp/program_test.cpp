@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ std::string framed(const std::string& body) {
 
 std::string framed(const json& message) { return framed(message.dump()); }
 
-const json kInitialize = {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}};
+const json kInitialize = {
+    {"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}};
 const json kShutdown = {{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}};
 const json kExit = {{"jsonrpc", "2.0"}, {"method", "exit"}};
 
@@ -84,7 +86,13 @@ TEST(LspProgramTest, BadInputIsAnsweredAndServingGoesOn) {
                             "Content-Type: text/plain\r\n\r\n" + "Content-Length: 2147483648\r\n\r\n{}";
   // Given a memory limit far below the announced body, the server neither
   // allocates it nor fails: it skips what comes, and ends at the input's end.
-  Served served = serve(framed(kInitialize) + input, {.memory_limit = 1L << 30});
+  // (AddressSanitizer reserves more address space than any such limit.)
+#if defined(__SANITIZE_ADDRESS__)
+  const std::optional<long> limit;
+#else
+  const std::optional<long> limit = 1L << 30;
+#endif
+  Served served = serve(framed(kInitialize) + input, {.memory_limit = limit});
   EXPECT_EQ(served.status, 1);
   EXPECT_EQ(served.err, "");
   // Problems are answered and logged as they are read, which may be before
@@ -113,6 +121,77 @@ TEST(LspProgramTest, DiagnosticsOfAnOpenedDocument) {
   EXPECT_EQ(served.messages[1]["method"], "textDocument/publishDiagnostics");
   EXPECT_EQ(served.messages[1]["params"]["version"], 3);
   EXPECT_EQ(served.messages[1]["params"]["diagnostics"][0]["code"], "unknown-command");
+}
+
+// Whatever has come in is read before the first of it is handled: a
+// request cancelled behind it is answered as cancelled, and a burst of
+// changes is published once, for its last version.
+TEST(LspProgramTest, ReadsAheadOfWhatItHandles) {
+  const auto change = [](int version, const std::string& text) {
+    return json{{"jsonrpc", "2.0"},
+                {"method", "textDocument/didChange"},
+                {"params",
+                 {{"textDocument", {{"uri", "file:///f.txt"}, {"version", version}}},
+                  {"contentChanges", json::array({{{"text", text}}})}}}};
+  };
+  const json open = {{"jsonrpc", "2.0"},
+                     {"method", "textDocument/didOpen"},
+                     {"params", {{"textDocument", {{"uri", "file:///f.txt"}, {"version", 1}, {"text", "MIZ 1\n"}}}}}};
+  const json hover = {
+      {"jsonrpc", "2.0"},
+      {"id", 5},
+      {"method", "textDocument/hover"},
+      {"params", {{"textDocument", {{"uri", "file:///f.txt"}}}, {"position", {{"line", 0}, {"character", 1}}}}}};
+  const json cancel = {{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 5}}}};
+  // The input is a file, all of it there from the start.
+  Served served = serve(framed(kInitialize) + framed(open) + framed(change(2, "MPS 9\n")) + framed(hover) +
+                        framed(cancel) + framed(change(3, "MIS 1 99999\n")));
+  std::vector<json> published;
+  for (json& message : served.messages) {
+    if (message.value("method", "") == "textDocument/publishDiagnostics") published.push_back(message["params"]);
+    if (message.contains("id") && message["id"] == 5) {
+      EXPECT_EQ(message["error"]["code"], -32800) << message.dump();
+    }
+  }
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0]["version"], 3);
+  EXPECT_EQ(published[0]["diagnostics"][0]["code"], "above-maximum");
+}
+
+// The SBD files written for the client are sondrel's, and nothing sondrel
+// prints reaches the protocol's stream.
+TEST(LspProgramTest, WritesTheSbdFilesOfADocument) {
+  TempDir by_server;
+  TempDir by_sondrel;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "MIS 1 " + std::to_string(500 + i) + "\n";
+  for (const TempDir* dir : {&by_server, &by_sondrel}) std::ofstream(*dir / "plan.txt", std::ios::binary) << text;
+  ASSERT_EQ(run_program(SONDREL_EXE, {"plan.txt"}, {.cwd = by_sondrel.path()}).status, 0);
+  const std::string uri = "file://" + (by_server / "plan.txt").string();
+  const json open = {{"jsonrpc", "2.0"},
+                     {"method", "textDocument/didOpen"},
+                     {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text}}}}}};
+  const json write = {{"jsonrpc", "2.0"},
+                      {"id", 4},
+                      {"method", "workspace/executeCommand"},
+                      {"params", {{"command", "sondrel.writeSbdFiles"}, {"arguments", {uri}}}}};
+  Served served = serve(framed(kInitialize) + framed(open) + framed(write) + framed(kShutdown) + framed(kExit));
+  EXPECT_EQ(served.status, 0);
+  EXPECT_EQ(served.err, "");
+  const auto answer = std::ranges::find_if(served.messages, [](const json& m) { return m.value("id", 0) == 4; });
+  ASSERT_NE(answer, served.messages.end());
+  EXPECT_EQ((*answer)["result"]["written"], true) << answer->dump();
+  const std::vector<std::string> names = {"plan.txt.0.sbd", "plan.txt.1.sbd"};
+  ASSERT_EQ((*answer)["result"]["files"].size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ((*answer)["result"]["files"][i], (by_server / names[i]).string());
+    std::ifstream written(by_server / names[i], std::ios::binary);
+    std::ifstream expected(by_sondrel / names[i], std::ios::binary);
+    const std::string written_bytes((std::istreambuf_iterator<char>(written)), {});
+    const std::string expected_bytes((std::istreambuf_iterator<char>(expected)), {});
+    EXPECT_FALSE(expected_bytes.empty());
+    EXPECT_EQ(written_bytes, expected_bytes) << names[i];
+  }
 }
 
 TEST(LspProgramTest, VersionAndHelp) {

@@ -78,11 +78,11 @@ TEST(ServerTest, RangesInTheNegotiatedEncoding) {
     const json diagnostics = driver.published(kUri)["diagnostics"];
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_EQ(diagnostics[0]["code"], "unknown-command");
-    EXPECT_EQ(diagnostics[0]["range"], (json{{"start", {{"line", 1}, {"character", c.start}}},
-                                             {"end", {{"line", 1}, {"character", c.end}}}}));
-    const json change = {{"range", {{"start", {{"line", 0}, {"character", c.after_emoji}}},
-                                    {"end", {{"line", 1}, {"character", 99}}}}},
-                         {"text", "!\nMIS 1 500"}};
+    EXPECT_EQ(diagnostics[0]["range"],
+              (json{{"start", {{"line", 1}, {"character", c.start}}}, {"end", {{"line", 1}, {"character", c.end}}}}));
+    const json change = {
+        {"range", {{"start", {{"line", 0}, {"character", c.after_emoji}}}, {"end", {{"line", 1}, {"character", 99}}}}},
+        {"text", "!\nMIS 1 500"}};
     driver.notify("textDocument/didChange",
                   {{"textDocument", {{"uri", kUri}, {"version", 2}}}, {"contentChanges", json::array({change})}});
     EXPECT_EQ(driver.published(kUri)["diagnostics"], json::array());
@@ -95,8 +95,8 @@ TEST(ServerTest, VersionsAndUnknownDocuments) {
   driver.open(kUri, "MIS 1 500\n", 5);
   EXPECT_EQ(driver.published(kUri)["diagnostics"], json::array());
   const auto change = [&](int version, const std::string& text) {
-    driver.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", version}}},
-                                             {"contentChanges", {{{"text", text}}}}});
+    driver.notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", kUri}, {"version", version}}}, {"contentChanges", {{{"text", text}}}}});
   };
   change(4, "MIZ\n");  // older than the document: not applied
   change(5, "MIZ\n");  // the same version again: not applied
@@ -126,12 +126,12 @@ TEST(ServerTest, PulledDiagnostics) {
   EXPECT_EQ(full["kind"], "full");
   EXPECT_EQ(full["items"][0]["code"], "above-maximum");
   EXPECT_EQ(full["items"][0]["severity"], 1);
-  const json same = driver.request("textDocument/diagnostic",
-                                   {{"textDocument", {{"uri", kUri}}}, {"previousResultId", full["resultId"]}})["result"];
+  const json same = driver.request(
+      "textDocument/diagnostic", {{"textDocument", {{"uri", kUri}}}, {"previousResultId", full["resultId"]}})["result"];
   EXPECT_EQ(same, (json{{"kind", "unchanged"}, {"resultId", full["resultId"]}}));
   driver.open(kUri, "MIS 1 99999\n");  // opened again: a new result even for the same text and version
-  EXPECT_EQ(driver.request("textDocument/diagnostic",
-                           {{"textDocument", {{"uri", kUri}}}, {"previousResultId", full["resultId"]}})["result"]["kind"],
+  EXPECT_EQ(driver.request("textDocument/diagnostic", {{"textDocument", {{"uri", kUri}}},
+                                                       {"previousResultId", full["resultId"]}})["result"]["kind"],
             "full");
 }
 
@@ -156,10 +156,11 @@ TEST(ServerTest, BadMessages) {
   driver.notify("textDocument/didChange", {{"textDocument", "x"}});
   driver.open(kUri, "MIS 1 500\n");
   json bad_change = {{"range", {{"start", {{"line", -1}}}}}, {"text", "MIZ"}};
-  driver.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                                           {"contentChanges", json::array({bad_change, 5})}});
+  driver.notify("textDocument/didChange",
+                {{"textDocument", {{"uri", kUri}, {"version", 2}}}, {"contentChanges", json::array({bad_change, 5})}});
   // Nothing answered and nothing applied, only logged.
-  for (std::size_t i = before; i < driver.sent().size(); ++i) EXPECT_EQ(driver.sent()[i]["method"], "window/logMessage");
+  for (std::size_t i = before; i < driver.sent().size(); ++i)
+    EXPECT_EQ(driver.sent()[i]["method"], "window/logMessage");
   EXPECT_EQ(driver.published(kUri)["diagnostics"], json::array());
   // A cancelled request is answered as cancelled.
   driver.server().cancel(99);

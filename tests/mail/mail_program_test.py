@@ -211,6 +211,7 @@ class MailTest(unittest.TestCase):
         with open(os.path.join(out, "raw.txt.0.sbd"), "rb") as f:
             self.assertEqual(list(message.iter_parts())[1].get_content(), f.read())
         self.assertIn("Not checked", list(message.iter_parts())[0].get_content())
+        self.assertNotIn("passed the float's interpreter", run.stdout)
 
     def test_unchecked_refuses_a_file_that_is_not_utf8_as_sondrel_n_does(self):
         with open(os.path.join(self.dir, "raw.txt"), "wb") as f:
@@ -247,7 +248,8 @@ class MailTest(unittest.TestCase):
 
     def test_bad_input_is_refused_with_the_reason_and_status_2(self):
         cases = [
-            (["--float", "F9999"], "no float 'F9999' in the floats file; it knows F0123, F0124"),
+            (["--float", "F9999"], "no float 'F9999' in the floats file %s/.config/sondrel/floats.toml; it knows "
+                                   "F0123, F0124" % self.home),
             (["--modem", "490154203237519"], "'490154203237519' is not a modem ID: its check digit is 9, but the "
                                              "first 14 digits call for 8"),
             ([], "no float to mail to; name one with --float NAME or --modem ID"),
@@ -258,13 +260,33 @@ class MailTest(unittest.TestCase):
             (["--modem", MODEM, "--smtp", "http://mail.example.org"], "it must begin with smtps:// (TLS) or smtp://"),
             (["--float", "F0123", "--config", "missing.toml"], "cannot read the floats file missing.toml: No such file"),
             (["--float", "F0123", "--smtp", "smtps://127.0.0.1", "--user", "ops\x1b[2J"], "--user cannot be used: "),
+            (["--float", "F0123", "--yes"], "--yes are for sending, and this run sends nothing; give --smtp URL"),
+            (["--float", "F0123", "--smtp", "smtps://ops:s3cret@127.0.0.1"],
+             "the server URL 'smtps://****@127.0.0.1' cannot be used: it may hold only a host and a port"),
+            (["--float", "F0123", "--smtp", "smtp://127.0.0.1:99999"], "its port is not one from 1 to 65535"),
+            (["--float", "F0123", "plan.txt", "dir/"], "the output name 'dir/' names no file"),
+            (["--float", "F0123", "plan.txt", ""], "the output name '' names no file"),
         ]
         for args, text in cases:
-            run = self.mail(*args, "--eml", "out", "plan.txt")
+            run = self.mail(*args, "--eml", "out", *([] if "plan.txt" in args else ["plan.txt"]))
             self.assertEqual(run.returncode, 2, args)
             self.assertIn(text, run.stderr)
             self.assertTrue(run.stderr.startswith("sondrel-mail: "), run.stderr)
+            self.assertNotIn("s3cret", run.stderr)
             self.assertFalse(os.path.exists(os.path.join(self.dir, "out")), args)
+
+    def test_an_unknown_float_among_many_is_shown_the_nearest_names(self):
+        floats = "".join('[floats.F%04d]\nmodem = "%s"\n' % (n, MODEM) for n in range(0, 2000, 7))
+        self.write("many.toml", '[gateway]\nto = "gateway@example.org"\nfrom = "ops@example.org"\n' + floats)
+        run = self.mail("--config", "many.toml", "--float", "F1000", "--eml", "out", "plan.txt")
+        self.assertEqual(run.returncode, 2)
+        five = "".join('[floats.F%d]\nmodem = "%s"\n' % (n, MODEM) for n in range(5))
+        self.write("five.toml", '[gateway]\nto = "gateway@example.org"\nfrom = "ops@example.org"\n' + five)
+        few = self.mail("--config", "five.toml", "--float", "F7", "--eml", "out", "plan.txt")
+        self.assertEqual(few.stderr, "sondrel-mail: no float 'F7' in the floats file five.toml; it knows F0, F1, F2, "
+                                     "F3, F4\n")
+        self.assertEqual(run.stderr, "sondrel-mail: no float 'F1000' in the floats file many.toml; the nearest of its "
+                                     "286 floats are F0000, F1001, F1008, F1050, F1400\n")
 
     def test_a_floats_file_with_mistakes_is_refused_with_each_one(self):
         self.write("floats.toml", '[gateway]\nto = "gateway"\n\n[floats.F1]\nmodem = "12345"\n')
@@ -383,6 +405,36 @@ class MailTest(unittest.TestCase):
         self.assertEqual(journal[1][8], "250 2.0.0 OK queued as 1")
         self.assertEqual(oct(os.stat(self.journal).st_mode & 0o777), "0o600")
 
+    def test_copies_are_kept_of_the_mails_that_went_and_of_no_other(self):
+        with TestServer(self.good_tls) as server:
+            server.handler.refuse = {2}
+            first = self.send(server, "--float", "F0123", "--eml", "copy", "long_mission.txt")
+            self.assertEqual(first.returncode, 1)
+            copies = sorted(os.listdir(os.path.join(self.dir, "copy")))
+            self.assertEqual(copies, ["long_mission.txt.0.%s.eml" % MODEM])
+            with open(os.path.join(self.dir, "copy", copies[0]), "rb") as f:
+                self.assertEqual(f.read(), server.handler.mails[0])
+            # The journal skips the first mail: no copy of it is written again.
+            second = self.send(server, "--float", "F0123", "--eml", "again", "long_mission.txt")
+            self.assertEqual(second.returncode, 0, second.stderr)
+            self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "again"))),
+                             ["long_mission.txt.%d.%s.eml" % (i, MODEM) for i in (1, 2)])
+        # A copy that cannot be written stops the run after the mail it copies, which went.
+        os.makedirs(os.path.join(self.dir, "blocked", "long_mission.txt.1.%s.eml" % MODEM))
+        with TestServer(self.good_tls) as server:
+            blocked = self.send(server, "--float", "F0124", "--float", "F0123", "--resend", "--eml", "blocked",
+                                "long_mission.txt")
+            self.assertEqual(blocked.returncode, 1)
+            self.assertEqual(len(server.handler.mails), 5)
+        self.assertIn("sondrel-mail: stopped: long_mission.txt.1.sbd to F0123 (%s) went (250 2.0.0 OK queued as 5), but "
+                      "its copy could not be written: Is a directory" % MODEM, blocked.stderr)
+        self.assertIn("  sent and journaled: long_mission.txt.1.sbd to F0123 (%s)\n"
+                      "  not sent: long_mission.txt.2.sbd to F0123 (%s)\n"
+                      "sent 5 of 6 mails; the journal %s holds them.\n" % (MODEM, MODEM, self.journal), blocked.stderr)
+        self.assertIn("sent 1 of 2: long_mission.txt.1.sbd to F0123 (%s): 250 2.0.0 OK queued as 2\n"
+                      "wrote again/long_mission.txt.1.%s.eml: long_mission.txt.1.sbd to F0123 (%s)\n"
+                      % (MODEM, MODEM, MODEM), second.stdout)
+
     def test_smtps_and_the_password_from_netrc(self):
         with open(os.path.join(self.home, ".netrc"), "w") as f:
             f.write('machine 127.0.0.1 login %s password "%s"\n' % (USER, PASSWORD))
@@ -438,6 +490,34 @@ class MailTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 2, run.stderr)
                 self.assertEqual(run.stderr, text)
                 self.assertEqual(server.connections, 0)
+
+    def test_password_command_with_the_login_from_netrc(self):
+        # No user named: ~/.netrc gives the login, password-command the password.
+        path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write(text.replace('user = "ops"\n', ""))
+        self.write_netrc("machine 127.0.0.1 login ops\n")
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())])
+
+    def test_a_server_that_wants_a_login_when_none_is_given(self):
+        path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
+        with open(path) as f:
+            text = f.read()
+        with open(path, "w") as f:
+            f.write("\n".join(line for line in text.splitlines()
+                               if not line.startswith(("user", "password-command"))) + "\n")
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "plan.txt")
+            self.assertEqual(run.returncode, 1, run.stderr)
+            self.assertEqual(server.handler.mails, [])
+        self.assertIn("the server refused the mail: 530 ", run.stderr)
+        self.assertIn("the server wants a login: give --user (or user in the floats file) and the password in ~/.netrc "
+                      "or password-command", run.stderr)
 
     def set_password_command(self, command):
         path = os.path.join(self.home, ".config", "sondrel", "floats.toml")
@@ -602,6 +682,22 @@ class MailTest(unittest.TestCase):
         return subprocess.Popen([SONDREL_MAIL, *args], cwd=self.dir, env=self.environment(), stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True, start_new_session=True)
 
+    def test_a_missing_certificate_store_is_named(self):
+        # The system's store hidden under an empty file system, in a mount namespace of the run's own.
+        hide = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /etc/ssl/certs && exec "$0" "$@"']
+        if subprocess.run([*hide, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace to hide the certificate store in")
+        with TestServer(self.good_tls) as server:
+            run = subprocess.run([*hide, SONDREL_MAIL, "--float", "F0123", "--smtp", server.url("smtp"), "--yes",
+                                  "plan.txt"], cwd=self.dir, env=self.environment(), capture_output=True, text=True,
+                                 stdin=subprocess.DEVNULL, timeout=120, start_new_session=True)
+            self.assertEqual(server.handler.mails, [])
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("the system's store of certificate authorities cannot be read (", run.stderr)
+        self.assertIn("install the ca-certificates package, or give the server's authority with --cacert FILE",
+                      run.stderr)
+        self.assertNotIn("give --cacert a readable PEM file", run.stderr)
+
     def test_ctrl_c_ends_the_run_at_once_and_the_mail_under_way_is_named(self):
         with TestServer(self.good_tls) as server:
             process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes",
@@ -686,7 +782,12 @@ class MailTest(unittest.TestCase):
                     # Killed at a random moment, whatever it is doing then.
                     timer = threading.Timer(chance.uniform(0, 1.5), process.kill)
                     timer.start()
-                process.communicate(timeout=120)
+                killed_out = process.communicate(timeout=120)[0]
+                # Each mail's line is out once the journal holds it: all but the last mail journaled as sent (the
+                # kill may fall between its journal line and its own) have theirs.
+                journaled = [line[6] for line in self.sent_lines() if line[5] == MODEM]
+                for file in journaled[:-1]:
+                    self.assertIn(": %s to F0123 (%s): 250 " % (file, MODEM), killed_out, context)
                 if server.handler.on_accept is None:
                     timer.cancel()
                 server.handler.on_accept = None
@@ -733,6 +834,20 @@ class MailTest(unittest.TestCase):
         self.assertIn("the server did not answer within 1 seconds", run.stderr)
         self.assertIn("--timeout", run.stderr)
 
+    def test_a_server_that_does_not_answer_a_mail_times_out_and_the_mail_maybe_arrived(self):
+        import time
+        with TestServer(self.good_tls) as server:
+            server.handler.stall = {1}
+            started = time.monotonic()
+            run = self.send(server, "--float", "F0123", "--float", "F0124", "--timeout", "4", "plan.txt")
+            elapsed = time.monotonic() - started
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("plan.txt.0.sbd to F0123 (%s): the server did not answer within 4 seconds" % MODEM, run.stderr)
+        self.assertIn("  maybe arrived, journaled as such: plan.txt.0.sbd to F0123", run.stderr)
+        self.assertIn("  not sent: plan.txt.0.sbd to F0124", run.stderr)
+        # One timeout, not a second one for the goodbye of a server that stopped answering.
+        self.assertLess(elapsed, 7.5)
+
     def test_a_journal_that_cannot_grow_stops_the_run_and_the_mail_is_not_sent_twice(self):
         import resource
 
@@ -751,6 +866,7 @@ class MailTest(unittest.TestCase):
         self.assertIn("long_mission.txt.0.sbd to F0123 (%s): the journal %s could not be written (File too large"
                       % (MODEM, self.journal), run.stderr)
         self.assertIn("  not sent: long_mission.txt.0.sbd", run.stderr)
+        self.assertIn("sent 0 of 3 mails; the journal %s holds none.\n" % self.journal, run.stderr)
         self.assertIn("Once that is put right, the same command sends only the mails not sent.", run.stderr)
         self.assertNotIn("Run the same command again", run.stderr)
 
@@ -764,7 +880,10 @@ class MailTest(unittest.TestCase):
                           "written to the journal" % MODEM, first.stderr)
             self.assertIn("  arrived, journaled as maybe arrived: plan.txt.0.sbd to F0123", first.stderr)
             self.assertIn("  not sent: plan.txt.0.sbd to F0124", first.stderr)
-            self.assertNotIn("holds every mail", first.stderr)
+            self.assertIn("sent 0 of 2 mails; the journal %s holds none sent and the one under way as maybe arrived.\n"
+                          "The mail that maybe arrived is not sent again by the same command: check with the gateway, "
+                          "and give --resend-unknown to send it again. Once that is put right, the same command sends "
+                          "only the mails not sent.\n" % self.journal, first.stderr)
 
             second = self.send(server, "--float", "F0123", "--float", "F0124", "plan.txt")
             self.assertEqual(second.returncode, 1, second.stderr)

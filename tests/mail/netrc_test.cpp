@@ -89,6 +89,12 @@ TEST(Netrc, APasswordIsTakenOnlyFromAPrivateFile) {
             "chmod 600 ~/.netrc");
   // A file open to others is still read for a host it holds no password for.
   EXPECT_EQ(read_netrc_login("other.example.org", "ops"), std::nullopt);
+  write_file(netrc, "machine mail.example.org login ops\nmachine other.example.org login ops password secret\n");
+  auto without_password = read_netrc_login("mail.example.org", "ops");
+  ASSERT_TRUE(without_password && *without_password);
+  EXPECT_EQ((*without_password)->login, "ops");
+  EXPECT_EQ((*without_password)->password, std::nullopt);
+  write_file(netrc, "machine mail.example.org login ops password secret\n");
 
   ::chmod(netrc.c_str(), 0600);
   auto found = read_netrc_login("mail.example.org", "ops");

@@ -2,6 +2,7 @@
 STARTTLS or TLS from the first byte, AUTH, and certificates made with
 openssl for the test, storing every mail it accepts."""
 
+import asyncio
 import os
 import socket
 import ssl
@@ -63,6 +64,7 @@ class Handler:
         self.attempts = 0
         self.refuse = set()      # attempt numbers (from 1) to refuse
         self.drop = set()        # attempt numbers after whose data the connection is dropped
+        self.stall = set()       # attempt numbers after whose data the server never answers
         self.on_accept = None    # called with the number of accepted mails, before the answer
         self.logins = []
         self.rcpt_reply = None   # the answer to every RCPT TO instead of accepting it
@@ -80,6 +82,9 @@ class Handler:
         if self.attempts in self.drop:
             server.transport.abort()
             return "421 4.4.2 dropped"
+        if self.attempts in self.stall:
+            self.mails.append(envelope.original_content)
+            await asyncio.sleep(3600)
         self.mails.append(envelope.original_content)
         self.envelopes.append((envelope.mail_from, list(envelope.rcpt_tos)))
         if self.on_accept:

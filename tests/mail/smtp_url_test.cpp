@@ -27,6 +27,13 @@ TEST(SmtpUrl, ReadsHostAndPortAndKnowsLoopback) {
       {"smtp://mail.example.org:", "it has ':' but no port after it"},
       {"smtp://mail.example.org:smtp", "its port is not a number"},
       {"smtps://", "it names no host"},
+      {"smtp://127.0.0.1:0", "its port is not one from 1 to 65535"},
+      {"smtp://127.0.0.1:65536", "its port is not one from 1 to 65535"},
+      {"smtp://127.0.0.1:99999", "its port is not one from 1 to 65535"},
+      {"smtp://[::1]:", "it has ':' but no port after it"},
+      {"smtp://[:^]:25", "what stands in brackets is not an IPv6 address"},
+      {"smtp://[::1]25", "only ':PORT' may follow the IPv6 address"},
+      {"smtp://[mail.example.org]", "what stands in brackets is not an IPv6 address"},
       {"smtp://mail.example.org\r\nRCPT TO:<x>",
        "it holds a carriage return (CR) at position 24, which cannot stand in a mail header"},
   };
@@ -35,6 +42,11 @@ TEST(SmtpUrl, ReadsHostAndPortAndKnowsLoopback) {
     ASSERT_FALSE(parsed) << url;
     EXPECT_EQ(parsed.error(), reason) << url;
   }
+
+  for (const char* port : {"1", "65535", "00025"}) EXPECT_TRUE(parse_smtp_url(std::string("smtp://[::1]:") + port));
+  EXPECT_EQ(url_without_login("smtps://ops:pa55@mail.example.org:465"), "smtps://****@mail.example.org:465");
+  EXPECT_EQ(url_without_login("smtps://a@b@mail.example.org"), "smtps://****@mail.example.org");
+  EXPECT_EQ(url_without_login("smtps://mail.example.org"), "smtps://mail.example.org");
 
   for (std::string_view host : {"localhost", "127.0.0.1", "127.1.2.3", "::1"})
     EXPECT_TRUE(is_loopback_host(host)) << host;

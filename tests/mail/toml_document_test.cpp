@@ -108,6 +108,7 @@ TEST(TomlDocument, RefusesWhatIsNotTomlWithThePlaceAndTheReason) {
       {"a = 1.", "1:5 '1.' is not a value; a string is written in quotes"},
       {"a = 1900-02-29", "1:5 '1900-02-29' is not a valid date or time"},
       {"a = 07:32", "1:5 '07:32' is not a valid date or time"},
+      {"a = 1979-05-27T07:32:00+01:60", "1:5 '1979-05-27T07:32:00+01:60' is not a valid date or time"},
       {"modem = 49O154203237518", "1:9 '49O154203237518' is not a value; a string is written in quotes"},
       {"a = ",
        "1:5 a value expected (a string in quotes, a number, true, false, a date, [ or {), found the end of "
@@ -124,6 +125,7 @@ TEST(TomlDocument, RefusesWhatIsNotTomlWithThePlaceAndTheReason) {
       {"a = 1\n[a]", "2:2 'a' holds a value, so [a] cannot be a table"},
       {"a.b = 1\n[a]", "2:2 the table 'a' is defined twice"},
       {"[a.b]\n[a]\nb.c = 1", "3:1 the table 'b' is defined already; a dotted key cannot add to it"},
+      {"[a.b.c]\n[a]\nb.d = 1\n[a.b]", "4:4 the table 'a.b' is defined twice"},
       {"a = {b = 1}\na.c = 2", "2:1 'a' is an inline table { ... }, which nothing can add to"},
       {"a = {}\n[a.b]", "2:2 'a' is an inline table { ... }, which nothing can add to"},
       {"a = [{}]\n[[a]]", "2:3 'a' is already defined, and not as an array of tables [[a]]"},
@@ -139,8 +141,19 @@ TEST(TomlDocument, RefusesWhatIsNotTomlWithThePlaceAndTheReason) {
               c.where_and_why)
         << c.text;
   }
-  // The deepest nesting allowed is read.
+  // The deepest nesting allowed is read; a dotted key in an inline table
+  // nests as deep as the tables it names.
   EXPECT_TRUE(parse_toml("a = " + std::string(64, '[') + std::string(64, ']')));
+  EXPECT_TRUE(parse_toml("a = {b.c = " + std::string(62, '[') + std::string(62, ']') + "}"));
+  EXPECT_FALSE(parse_toml("a = {b.c = " + std::string(63, '[') + std::string(63, ']') + "}"));
+
+  // Every month's last day, and the day after it.
+  const int last_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int month = 1; month <= 12; ++month) {
+    const std::string date = fmt::format("a = 2023-{:02}-", month);
+    EXPECT_TRUE(parse_toml(date + std::to_string(last_days[month - 1]))) << date;
+    EXPECT_FALSE(parse_toml(date + std::to_string(last_days[month - 1] + 1))) << date;
+  }
 }
 
 }  // namespace

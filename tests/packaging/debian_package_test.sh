@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it:
 # exactly the programs, their gzipped manual pages and bash completions,
-# the documentation and the examples, and the browser page when it was
-# built; the right maintainer and dependencies; programs that run; and not
-# one error or warning from lintian.
+# the documentation and the examples, and the browser page when the build
+# was given its folder; the right maintainer and dependencies; programs
+# that run; and not one error or warning from lintian.
 # Usage: debian_package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+web_page=$(sed -n 's/^SONDREL_WEB_PAGE_DIR:PATH=//p' "$build/CMakeCache.txt")
+if [[ -n $web_page && ! -f $web_page/index.html ]]; then
+    echo "FAIL: the page's folder $web_page given to the build holds no page: scripts/build-web builds it"
+    exit 1
+fi
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log"; exit 1; }
@@ -41,12 +47,13 @@ expected=$(LC_ALL=C sort <<EOF
 ./usr/share/man/man1/sondrel-mail.1.gz
 ./usr/share/man/man1/sondrel.1.gz
 ./usr/share/man/man7/sondrel-commands.7.gz
+./usr/share/sondrel/editors/emacs/sondrel.el
+./usr/share/sondrel/editors/neovim/sondrel.lua
 $examples
 EOF
 )
-web_page=$(sed -n 's/^SONDREL_WEB_PAGE_DIR:PATH=//p' "$build/CMakeCache.txt")
 web_files=(index.html sondrel-engine.js sondrel-web.js sondrel-web-late.js)
-if [[ -n $web_page && -d $web_page ]]; then
+if [[ -n $web_page ]]; then
     for file in "${web_files[@]}"; do expected+=$'\n'"./usr/share/sondrel/web/$file"; done
     expected=$(LC_ALL=C sort <<<"$expected")
 fi
@@ -68,7 +75,11 @@ for program in sondrel sondrel-inspect sondrel-lint sondrel-mail; do
 done
 zcat "$scratch/root/usr/share/man/man1/sondrel-lsp.1.gz" | cmp -s - "$source_dir/man/sondrel-lsp.1" ||
     fail "the packaged manual page differs from man/sondrel-lsp.1"
-if [[ -n $web_page && -d $web_page ]]; then
+for setup in neovim/sondrel.lua emacs/sondrel.el; do
+    cmp -s "$scratch/root/usr/share/sondrel/editors/$setup" "$source_dir/editors/$setup" ||
+        fail "the packaged editors/$setup differs from the source's"
+done
+if [[ -n $web_page ]]; then
     for file in "${web_files[@]}"; do
         cmp -s "$scratch/root/usr/share/sondrel/web/$file" "$web_page/$file" ||
             fail "the packaged page's $file differs from the built one"

@@ -189,12 +189,21 @@ TEST_F(FaultInjection, UnreadableInput) {
 }
 
 TEST_F(FaultInjection, InputWithoutReadPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  // Run as root, the program runs as an unprivileged user, for whom the
+  // folder is open and only the file's own permission is missing: a
+  // readable file beside it is read.
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::create_directory(dir / "out");
+  fs::permissions(dir / "out", fs::perms::all);
+  const std::string readable = input("open.txt", "MPS 2\n");
+  const ProgramRun control = sondrel({readable, (dir / "out" / "open").string()}, {.unprivileged = true});
+  ASSERT_EQ(control.status, 0) << control.err;
+  ASSERT_TRUE(fs::exists(dir / "out" / "open.0.sbd"));
   const std::string locked = input("cmds.txt", "MPS 2\n");
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-  const ProgramRun run = sondrel({locked});
+  const ProgramRun run = sondrel({locked}, {.unprivileged = true});
   EXPECT_EQ(run.status, 101);
-  EXPECT_EQ(run.err, "failed to open file: Permission denied (os error 13)\n");
+  EXPECT_EQ(run.err, "failed to open file: Permission denied (os error 13): " + locked + "\n");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,21 @@ int open_or_die(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) _exit(126);
   return fd;
+}
+
+// The user and group a run as "nobody" takes, looked up before the fork.
+struct Unprivileged {
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+};
+
+Unprivileged unprivileged_user() {
+  Unprivileged user;
+  if (const passwd* entry = ::getpwnam("nobody")) {
+    user.uid = entry->pw_uid;
+    user.gid = entry->pw_gid;
+  }
+  return user;
 }
 
 }  // namespace
@@ -37,6 +54,9 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   std::vector<char*> argv;
   for (std::string& arg : argv_storage) argv.push_back(arg.data());
   argv.push_back(nullptr);
+
+  const bool drop_root = options.unprivileged && ::geteuid() == 0;
+  const Unprivileged user = drop_root ? unprivileged_user() : Unprivileged{};
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -73,6 +93,8 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     }
     ::dup2(options.stderr_into_stdout ? 1 : open_or_die(err_path, O_WRONLY | O_CREAT | O_TRUNC), 2);
     if (options.stdout_closed) ::close(1);
+    // The groups first: setuid leaves no right to change them.
+    if (drop_root && (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)) _exit(126);
     ::execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -30,6 +30,10 @@ struct RunOptions {
   std::string stdout_reader_leaves_after{};
   bool stderr_into_stdout = false;  // both streams into the one pipe, as 2>&1 does; `err` stays empty
   bool ignore_sigpipe = false;      // the program starts with SIGPIPE ignored
+  // Started by root, the program runs as the user "nobody" (uid 65534 when
+  // there is no such entry), without root's groups, so that file
+  // permissions apply to it; otherwise this changes nothing.
+  bool unprivileged = false;
 };
 
 // Runs `program` with `args`. Scratch files go where TMPDIR says.

@@ -5,9 +5,10 @@
 // they come.
 import { textBoxState } from "./editor/text-box.js";
 import { enginePort, engineScriptRan, onEngineWorker, wantEngineWorker } from "./engine/hub.js";
+import { keptText } from "./files/kept-text.js";
 import {
-  byId, convertFromUtf16, makeEditor, onEngineMessage, openFile, outputName, page, saveAll, saveFile, savePrinted,
-  sendSettings, showFirstCheck, start, status, unchecked,
+  answer, answerKept, byId, convertCrLineEnds, convertFile, keepNow, makeEditor, offerFile, offerKept, onEngineMessage, outputName, page,
+  saveAll, saveFile, savePrinted, sendSettings, showFirstCheck, showProblems, start, status, unchecked,
 } from "./page.js";
 
 // The editor is made holding what the box holds. A file dropped or picked
@@ -33,7 +34,7 @@ fileInput.addEventListener("change", () => {
   // Cleared, so that picking the same file again is a change too and
   // reads it again.
   fileInput.value = "";
-  if (file) openFile(file);
+  if (file) offerFile(file);
 });
 // A file dropped anywhere on the page is opened, never shown by the
 // browser in place of the page.
@@ -41,24 +42,46 @@ document.addEventListener("dragover", (event) => event.preventDefault());
 document.addEventListener("drop", (event) => {
   event.preventDefault();
   const [file] = event.dataTransfer?.files ?? [];
-  if (file) openFile(file);
+  if (file) offerFile(file);
 });
 outputName.addEventListener("input", sendSettings);
 unchecked.addEventListener("change", sendSettings);
-byId("convert-utf16").addEventListener("click", convertFromUtf16);
+byId("convert-file").addEventListener("click", convertFile);
+byId("convert-cr").addEventListener("click", convertCrLineEnds);
+byId("problem-filter").addEventListener("change", (event) => showProblems(event.target.value));
+byId("replace-open").addEventListener("click", () => answer(true));
+byId("replace-keep").addEventListener("click", () => answer(false));
+byId("kept-restore").addEventListener("click", () => answerKept(true));
+byId("kept-discard").addEventListener("click", () => answerKept(false));
 byId("save-file").addEventListener("click", saveFile);
 byId("save-printed").addEventListener("click", savePrinted);
 byId("download-all").addEventListener("click", saveAll);
-// Leaving the page with edits that were not saved asks first.
+// Ctrl+S (Cmd+S) saves the command file, not the page.
+document.addEventListener("keydown", (event) => {
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey && event.key.toLowerCase() === "s") {
+    event.preventDefault();
+    saveFile();
+  }
+});
+// Leaving the page with edits that were not saved asks first, and the
+// text is kept in the browser's storage whatever the answer.
 window.addEventListener("beforeunload", (event) => {
   if (page.modified) event.preventDefault();
 });
+window.addEventListener("pagehide", keepNow);
+document.addEventListener("visibilitychange", () => {
+  if (document.visibilityState === "hidden") keepNow();
+});
 
+// A text kept on the last visit is read before the page starts, which
+// forgets a kept text once the page's own text is unmodified.
+const kept = keptText();
 start(typed);
+if (kept) offerKept(kept);
 // The picker is cleared as after any file picked, so that picking the
 // same file again reads it again.
 fileInput.value = "";
-if (window.sondrelHeldFile) openFile(window.sondrelHeldFile);
+if (window.sondrelHeldFile) offerFile(window.sondrelHeldFile);
 showFirstCheck();
 sendSettings();
 // The engine's worker is started now that the page has started up (see

@@ -2,7 +2,7 @@
 // engine's latest results, kept as the editor, the engine's worker and
 // the panels beside the editor change them. The page's script (main.js)
 // wires the page's controls and the engine to what is here.
-import { renderCatalogue, renderDiagnostics, renderMessages } from "./panels/panels.js";
+import { countsText, placeOf, renderCatalogue, renderDiagnostics, renderMessages, showOnly } from "./panels/panels.js";
 import { CheckingMarks } from "./panels/checking-marks.js";
 import { commandLine, renderPrinted } from "./panels/printed-output.js";
 import { diagnosticRanges } from "./editor/diagnostics.js";
@@ -11,9 +11,10 @@ import { CHECK_HERE_UP_TO, READY_STATUS } from "./editor/text-box.js";
 import { applyDiagnosticsChange } from "./engine/diagnostics-change.js";
 import { enginePort, onPageEngine, pageEngine, takeBoxCheck } from "./engine/hub.js";
 import { PackedPlan, unpackFiles, unpackOutput } from "./engine/transfer.js";
-import { convertUtf16, fileNoticeText, openBytes, textBytes, utf16Kind } from "./files/command-file.js";
+import { conversionKind, convertFrom, fileNoticeText, openBytes, seemsCrLineEnds, textBytes } from "./files/command-file.js";
 import { download, zipOf } from "./files/downloads.js";
 import { outputNameRefusal } from "./files/file-names.js";
+import { forgetText, keepText } from "./files/kept-text.js";
 import { lateParts, loadLateScript } from "./late-script.js";
 
 export const byId = (id) => document.getElementById(id);
@@ -25,10 +26,15 @@ export const page = {
   // the engine checks and what saving stores, so that line ends, a byte
   // order mark or bytes that are not UTF-8 stay as they are.
   openedBytes: new Uint8Array(0),
-  // A UTF-16 file's kind ("utf-16le", "utf-16be") while its conversion is
-  // offered.
-  utf16: null,
+  // The encoding a file that is not UTF-8 is offered its conversion from
+  // ("utf-16le", "utf-16be", "windows-1252"), while it is; until then the
+  // text cannot be edited.
+  convertFrom: null,
   modified: false,
+  // The text as last opened or saved, and its bytes, to tell whether the
+  // text is modified: undoing back to it leaves it unmodified. No text
+  // (null) when none was opened or saved: an empty text is unmodified.
+  saved: { doc: null, bytes: null },
   // The text's version, counted up with each change, and the changes since
   // the oldest version whose diagnostics may still come.
   version: 0,
@@ -70,6 +76,9 @@ function post(message, transfer = []) {
 
 function setModified(modified) {
   page.modified = modified;
+  // "Saved" no longer says how the text stands.
+  if (modified && status.textContent.startsWith("Saved ")) status.textContent = READY_STATUS;
+  keepLater();
   setHidden(byId("modified"), !modified);
   showFileNotice();
 }
@@ -86,7 +95,8 @@ function showFileNotice() {
   const notice = byId("file-notice");
   setHidden(notice, text === null);
   if (notice.firstChild.textContent !== (text ?? "")) notice.firstChild.textContent = text ?? "";
-  setHidden(byId("convert-utf16"), page.utf16 === null);
+  setHidden(byId("convert-file"), page.convertFrom === null);
+  setHidden(byId("convert-cr"), !page.crLineEnds || page.convertFrom !== null);
 }
 
 const marks = new CheckingMarks(
@@ -127,10 +137,12 @@ function showFirstFileName({ settingsId, firstFileName }) {
 function load(text, format, bytes, fresh = false) {
   page.format = format;
   page.openedBytes = bytes;
+  page.crLineEnds = seemsCrLineEnds(text);
   page.version += 1;
   page.changedAt = performance.now();
   page.changes = [];
-  if (!fresh) editor.load(text);
+  if (!fresh) editor.load(text, page.convertFrom !== null);
+  page.saved = { doc: editor.doc(), bytes };
   post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
   setModified(false);
   markChecking();
@@ -163,8 +175,14 @@ function checkHere(doc, bytes) {
 function checkNow(doc) {
   checkedNow = fromBox ?? checkHere(doc, () => textBytes(doc.toString(), page.format));
   fromBox = null;
+  if (checkedNow && untouched(doc)) return { list: [], ranges: [] };
   return checkedNow && { list: checkedNow.report.files[0].diagnostics, ranges: checkedNow.ranges };
 }
+
+// Whether there is nothing to report yet: the text is empty and no file
+// was opened, as on a fresh page. That it holds no command goes without
+// saying there.
+const untouched = (doc) => doc.length === 0 && !page.opened;
 
 // Shows the check that checkNow made of the current text, which the
 // editor shows already; false if there is none.
@@ -181,21 +199,29 @@ function showCheckedNow() {
 // the box holds, so that its first check is of that text.
 let editor = null;
 
+const cursorPlace = byId("cursor-place");
+
 export function makeEditor(parent, typed) {
   fromBox = takeBoxCheck(typed.text);
   editor = createEditor(parent, {
     text: typed.text,
     selection: { anchor: typed.anchor, head: typed.head },
     checkNow,
+    tooltipsIn: byId("tooltips"),
+    onCursor({ line, column }) {
+      const place = `Line ${line.toLocaleString("en")}, column ${column}`;
+      if (cursorPlace.textContent !== place) cursorPlace.textContent = place;
+    },
     onEdit(changes) {
       page.version += 1;
       page.changedAt = performance.now();
       page.changes.push({ version: page.version, changes });
-      page.openedBytes = null;
-      // The conversion is offered for the file as opened, not for an edited
-      // text.
-      page.utf16 = null;
-      if (!page.modified) setModified(true);
+      // Back at the text as opened or saved, its bytes are those again.
+      const { doc, bytes } = page.saved;
+      const back = doc ? editor.doc().eq(doc) : editor.doc().length === 0;
+      page.openedBytes = back ? bytes : null;
+      if (page.modified === back) setModified(!back);
+      else keepLater();
       post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: checkedNow !== null });
       markMessagesChecking(true);
       if (!showCheckedNow()) markProblemsChecking(true);
@@ -223,24 +249,134 @@ function currentBytes() {
   return page.openedBytes ?? textBytes(editor.text(), page.format);
 }
 
-export async function openFile(file) {
+// Names the text: the file's name, and the output name after it.
+function nameText(name) {
+  page.fileName = name;
+  byId("file-name").textContent = name;
+  outputName.value = name;
+}
+
+// Opens a file picked or dropped. It replaces the text, which the load
+// takes out of the undo history: a text with changes not saved is
+// replaced only once the user says so.
+export function offerFile(file) {
+  if (!page.modified) {
+    openFile(file);
+    return;
+  }
+  ask(`The text has changes that are not saved. Open ${file.name} in its place?`, `Open ${file.name}`, () => openFile(file));
+}
+
+// The question before the text is replaced, and what its "yes" does.
+let onYes = null;
+
+function ask(question, yes, action) {
+  onYes = action;
+  byId("replace-text").textContent = question;
+  byId("replace-open").textContent = yes;
+  byId("replace-question").hidden = false;
+  byId("replace-keep").focus();
+}
+
+export function answer(yes) {
+  const action = onYes;
+  onYes = null;
+  byId("replace-question").hidden = true;
+  editor.view.focus();
+  if (yes) action();
+}
+
+async function openFile(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
-  page.fileName = file.name;
-  byId("file-name").textContent = file.name;
-  outputName.value = file.name;
-  page.utf16 = utf16Kind(bytes);
+  nameText(file.name);
   const opened = openBytes(bytes);
+  page.opened = true;
+  page.convertFrom = conversionKind(bytes, opened.format);
   load(opened.text, opened.format, bytes);
   sendSettings();
   status.textContent = `Opened ${file.name}.`;
 }
 
-export function convertFromUtf16() {
-  const { text, format } = convertUtf16(page.openedBytes, page.utf16);
-  page.utf16 = null;
+export function convertFile() {
+  const kind = page.convertFrom;
+  const { text, format } = convertFrom(page.openedBytes, kind);
+  page.convertFrom = null;
   load(text, format, null);
+  page.saved = { doc: null, bytes: null };
   setModified(true);
-  status.textContent = `Converted ${page.fileName} from UTF-16 to UTF-8.`;
+  status.textContent = `Converted ${page.fileName} from ${kind === "windows-1252" ? "Windows-1252" : "UTF-16"} to UTF-8.`;
+}
+
+// Makes every CR of a text whose lines end in a lone CR a line feed, as
+// an edit, which undo takes back.
+export function convertCrLineEnds() {
+  const { view } = editor;
+  const text = view.state.doc.toString();
+  const changes = [];
+  for (let at = text.indexOf("\r"); at !== -1; at = text.indexOf("\r", at + 1)) changes.push({ from: at, to: at + 1, insert: "\n" });
+  page.crLineEnds = false;
+  view.dispatch({ changes, userEvent: "input" });
+  showFileNotice();
+  view.focus();
+}
+
+// The text with changes not saved is kept in the browser's storage once
+// the typing pauses, and when the page is left; none is kept while the
+// text kept on the last visit is offered back.
+const KEEP_AFTER_MS = 300;
+let keepTimer = 0;
+let keptOffered = null;
+
+function keepLater() {
+  clearTimeout(keepTimer);
+  keepTimer = setTimeout(keepNow, KEEP_AFTER_MS);
+}
+
+// Longer texts are not kept: the browser's storage holds a few million
+// characters at most.
+const KEEP_UP_TO = 2000000;
+
+export function keepNow() {
+  clearTimeout(keepTimer);
+  if (keptOffered) return;
+  if (!page.modified || editor.doc().length > KEEP_UP_TO) {
+    page.kept = false;
+    forgetText();
+    return;
+  }
+  page.kept = keepText({ name: page.fileName, text: editor.text(), lineEnds: page.format.lineEnds, keptAt: Date.now() });
+}
+
+// Offers back the text `kept` on the last visit.
+export function offerKept(kept) {
+  keptOffered = kept;
+  const lines = kept.text.split("\n").length;
+  byId("kept-text").textContent =
+    `Changes not saved from your last visit: ${kept.name}, ${lines.toLocaleString("en")} line${lines === 1 ? "" : "s"}, ` +
+    `kept ${new Date(kept.keptAt).toLocaleString()}.`;
+  byId("kept-offer").hidden = false;
+}
+
+export function answerKept(restore) {
+  const kept = keptOffered;
+  keptOffered = null;
+  byId("kept-offer").hidden = true;
+  if (!restore) {
+    keepNow();
+    return;
+  }
+  const restoreKept = () => {
+    nameText(kept.name);
+    page.opened = true;
+    page.convertFrom = null;
+    load(kept.text, { lineEnds: kept.lineEnds === "crlf" ? "crlf" : "lf", valid: true, converted: null }, null);
+    page.saved = { doc: null, bytes: null };
+    setModified(true);
+    sendSettings();
+    status.textContent = `Restored ${kept.name}, not saved.`;
+  };
+  if (page.modified) ask(`The text has changes that are not saved. Restore ${kept.name} in its place?`, `Restore ${kept.name}`, restoreKept);
+  else restoreKept();
 }
 
 // The changes made to the text since `version`, none if none: the editor
@@ -273,8 +409,10 @@ function showChecked({ version, report, change }) {
 function showReport(version, report, ranges, started, { inEditor = false, firstShown } = {}) {
   page.checkedVersion = version;
   page.report = report;
-  if (!inEditor) editor.showDiagnostics(report.files[0].diagnostics, ranges, changesSince(version));
-  renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i));
+  const nothingYet = untouched(editor.doc());
+  if (!inEditor) editor.showDiagnostics(nothingYet ? [] : report.files[0].diagnostics, nothingYet ? [] : ranges, changesSince(version));
+  renderDiagnostics(byId("diagnostics"), byId("summary"), report, (i) => editor.select(i), { untouched: nothingYet });
+  showFirstError(report, nothingYet);
   const current = fresh(version);
   markProblemsChecking(!current);
   page.checks += 1;
@@ -339,6 +477,35 @@ function showConverted({ version, settingsId, run: ran, files, output, plan }) {
   settle();
 }
 
+// Under the editor: the counts, and the first error by line, which a
+// click selects, so that it shows without scrolling to the problems.
+function showFirstError(report, nothingYet) {
+  const { diagnostics } = report.files[0];
+  let first = -1;
+  if (!nothingYet && report.errors > 0) {
+    diagnostics.forEach((d, i) => {
+      if (d.severity === "error" && (first === -1 || d.line < diagnostics[first].line)) first = i;
+    });
+  }
+  const counts = nothingYet ? "" : countsText(report);
+  const shown = byId("status-counts");
+  if (shown.textContent !== counts) shown.textContent = counts;
+  const button = byId("first-error");
+  setHidden(button, first === -1);
+  const text = first === -1 ? "" : `First error, ${placeOf(diagnostics[first])}: ${diagnostics[first].message}`;
+  if (button.textContent !== text) {
+    button.textContent = text;
+    button.title = text;
+  }
+  button.onclick = () => editor.select(first);
+}
+
+// Lists the problems of one severity, or all.
+export function showProblems(shown) {
+  showOnly(byId("diagnostics"), shown);
+  if (page.report) renderDiagnostics(byId("diagnostics"), byId("summary"), page.report, (i) => editor.select(i), { untouched: untouched(editor.doc()) });
+}
+
 function showRefusal(refusal) {
   const problem = byId("output-name-problem");
   problem.hidden = refusal === null;
@@ -382,7 +549,9 @@ export function onEngineMessage({ data }) {
 
 // Saving the command file, what the program printed and all SBD files.
 export function saveFile() {
-  download(page.fileName, currentBytes(), "text/plain");
+  const bytes = currentBytes();
+  download(page.fileName, bytes, "text/plain");
+  page.saved = { doc: editor.doc(), bytes };
   setModified(false);
   status.textContent = `Saved ${page.fileName}.`;
 }
@@ -409,6 +578,7 @@ export function start(typed) {
     load("", page.format, page.openedBytes, true);
   } else {
     load(typed.text, page.format, null, true);
+    page.saved = { doc: null, bytes: null };
     setModified(true);
   }
   editor.takeOver(typed);

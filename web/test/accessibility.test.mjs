@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launch, openFile, root, withPage } from "./harness.mjs";
+import { launch, openFile, press, root, withPage } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
@@ -44,6 +44,22 @@ async function axeFindings(tab, { held = false } = {}) {
   }, held);
 }
 
+async function openSearch(tab) {
+  await tab.waitForFunction(() => window.sondrelPage.lateLoaded);
+  await tab.evaluate(() => window.sondrelPage.editor.view.focus());
+  await press(tab, "Control+f");
+  await tab.waitForFunction(() => document.querySelector(".cm-search button[name=close]")?.textContent === "Close");
+}
+
+async function hoverMark(tab) {
+  const { x, y } = await tab.$eval(".cm-lint-marker-error", (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await tab.mouse.move(x, y);
+  await tab.waitForSelector(".cm-tooltip-lint");
+}
+
 describe("axe-core finds nothing", () => {
   const states = [
     { name: "on the empty page" },
@@ -53,12 +69,15 @@ describe("axe-core finds nothing", () => {
     { name: "with the unchecked switch on", file: plans["errors.txt"], unchecked: true },
     { name: "at phone width", file: join(root, "examples", "long_mission.txt"), viewport: { width: 390, height: 844 } },
     { name: "at phone width with errors", file: plans["errors.txt"], viewport: { width: 390, height: 844 } },
+    { name: "with the search panel open", file: plans["errors.txt"], action: openSearch },
+    { name: "with a mark's problems shown beside it", file: plans["errors.txt"], action: hoverMark },
   ];
-  for (const { name, file, unchecked, viewport, held } of states) {
+  for (const { name, file, unchecked, viewport, held, action } of states) {
     test(name, async () => {
       await withPage(browser, { viewport, holdBack: held }, async (tab) => {
         if (file) await openFile(tab, file);
         if (unchecked) await tab.click("#unchecked");
+        if (action) await action(tab);
         assert.deepEqual(await axeFindings(tab, { held }), []);
       });
     });
@@ -103,6 +122,8 @@ describe("skip links", () => {
       assert.equal(await focused(tab), "Skip to the problems");
       await tab.keyboard.press("Enter");
       assert.equal(await focused(tab), "diagnostics-heading");
+      await tab.keyboard.press("Tab");
+      assert.equal(await focused(tab), "shown-all");
       await tab.keyboard.press("Tab");
       // Firefox stops first on the list itself, as it does on any element
       // that scrolls.

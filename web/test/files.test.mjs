@@ -7,7 +7,8 @@ import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  andSettled, arrivedDownloads, launch, openFile, pageResults, runLint, runSondrel, setOutputName, typeAtEnd, withPage,
+  andSettled, arrivedDownloads, launch, loadPage, openFile, pageResults, press, runLint, runSondrel, setOutputName, toEndOfText,
+  typeAtEnd, withPage,
 } from "./harness.mjs";
 import { planText, writePlans } from "./plans.mjs";
 
@@ -44,7 +45,7 @@ function clearDownloads(tab) {
 // the input opens.
 async function pickFile(tab, file) {
   await andSettled(tab, async () => {
-    const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click("#file-input")]);
+    const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click("label[for=file-input]")]);
     await chooser.accept([file]);
   });
 }
@@ -77,7 +78,7 @@ describe("a CR that does not end a line stays in its line, where the checker see
         const { report } = await pageResults(tab);
         assert.deepEqual(report, runLint(files[name]));
         assert.equal(await tab.evaluate(() => window.sondrelPage.editor.doc().lines), lines);
-        assert.deepEqual(await tab.$$eval(".cm-specialChar", (s) => s.map((e) => e.textContent)), Array(crs).fill("\u240D"));
+        assert.deepEqual(await tab.$$eval(".cm-specialChar", (s) => s.map((e) => e.textContent)), Array(crs).fill("CR"));
         // Each diagnostic lies on the editor's line of the same number.
         const placed = await tab.evaluate(() => {
           const { editor, report, ranges } = window.sondrelPage;
@@ -94,15 +95,9 @@ describe("saving the command file keeps its line ends, byte order mark and encod
   const cases = [
     { name: "lf.txt", bytes: Buffer.from("MPS 2\nMIS 1 500\n"), saved: Buffer.from("MPS 2\nMIS 1 500\nARR 10") },
     { name: "crlf_bom.txt", bytes: Buffer.from("\uFEFFMPS 2\r\n; note\r\n"), saved: Buffer.from("\uFEFFMPS 2\r\n; note\r\nARR 10") },
-    {
-      name: "latin1.txt",
-      bytes: Buffer.from("MPS 2\r\n// caf\xe9\r\n", "latin1"),
-      saved: Buffer.from("MPS 2\r\n// caf\uFFFD\r\nARR 10"),
-      notice: /not UTF-8.*saving stores the text as UTF-8/,
-    },
   ];
   const files = writePlans(Object.fromEntries(cases.map((c) => [c.name, c.bytes])));
-  for (const { name, bytes, saved, notice } of cases) {
+  for (const { name, bytes, saved } of cases) {
     test(name, async () => {
       await withPage(browser, {}, async (tab) => {
         await openFile(tab, files[name]);
@@ -118,7 +113,6 @@ describe("saving the command file keeps its line ends, byte order mark and encod
 
         await typeAtEnd(tab, "ARR 10");
         assert.equal(await modified(), true);
-        if (notice) assert.match(await tab.$eval("#file-notice", (e) => e.textContent), notice);
         // The engine checks the bytes that saving stores.
         const savedFile = writePlans({ [name]: saved })[name];
         assert.deepEqual((await pageResults(tab)).report, runLint(savedFile));
@@ -148,6 +142,119 @@ test("leaving the page asks first only when the text was edited and not saved", 
   });
 });
 
+test("a file that is not UTF-8 cannot be edited until it is converted from Windows-1252, which keeps its letters", async () => {
+  await withPage(browser, {}, async (tab) => {
+    const bytes = Buffer.from("MPS 2\r\n// caf\xe9 \x80\r\n", "latin1");
+    const file = writePlans({ "latin1.txt": bytes })["latin1.txt"];
+    await openFile(tab, file);
+    assert.match(await tab.$eval("#file-notice", (e) => e.textContent), /not UTF-8 text.*cannot be edited until it is converted/);
+    assert.deepEqual((await pageResults(tab)).report, runLint(file));
+    // Typing changes nothing, so the file's error stays and its bytes are
+    // what saving stores.
+    await toEndOfText(tab);
+    await tab.keyboard.type("ARR 10");
+    assert.equal(await editorText(tab), "MPS 2\n// caf\uFFFD \uFFFD\n");
+    assert.equal(await tab.evaluate(() => window.sondrelPage.modified), false);
+    await tab.click("#save-file");
+    assert.ok((await waitForDownloads(tab, 1)).get("latin1.txt").equals(bytes));
+    clearDownloads(tab);
+
+    await andSettled(tab, () => tab.click("#convert-file"));
+    assert.equal(await editorText(tab), "MPS 2\n// caf\u00e9 \u20ac\n");
+    assert.match(await tab.$eval("#file-notice", (e) => e.textContent), /Converted from Windows-1252.*saving stores UTF-8/);
+    const converted = writePlans({ "latin1.txt": "MPS 2\r\n// caf\u00e9 \u20ac\r\nARR 10" })["latin1.txt"];
+    await typeAtEnd(tab, "ARR 10");
+    assert.deepEqual((await pageResults(tab)).report, runLint(converted));
+    await tab.click("#save-file");
+    assert.ok((await waitForDownloads(tab, 1)).get("latin1.txt").equals(readFileSync(converted)));
+  });
+});
+
+// Drops a file named `name` holding `text` on the editor.
+const dropOnEditor = (tab, name, text) =>
+  tab.evaluate((name, text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], name, { type: "text/plain" }));
+    document.querySelector("#editor").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, name, text);
+const questionShown = (tab) => tab.$eval("#replace-question", (e) => !e.hidden);
+
+test("a file picked or dropped over changes not saved replaces them only when the user says so", async () => {
+  await withPage(browser, {}, async (tab) => {
+    const file = writePlans({ "plan.txt": "MPS 2\n" })["plan.txt"];
+    await typeAtEnd(tab, "MIS 1 500");
+    await (await tab.$("#file-input")).uploadFile(file);
+    await tab.waitForFunction(() => !document.getElementById("replace-question").hidden);
+    assert.match(await tab.$eval("#replace-question", (e) => e.textContent), /not saved\. Open plan\.txt in its place\?/);
+    assert.equal(await tab.evaluate(() => document.activeElement.id), "replace-keep");
+    await tab.click("#replace-keep");
+    assert.equal(await questionShown(tab), false);
+    assert.equal(await editorText(tab), "MIS 1 500");
+
+    await dropOnEditor(tab, "dropped.txt", "PFD 1 2500\n");
+    await tab.waitForFunction(() => !document.getElementById("replace-question").hidden);
+    assert.equal(await editorText(tab), "MIS 1 500");
+    await andSettled(tab, () => tab.click("#replace-open"));
+    assert.equal(await editorText(tab), "PFD 1 2500\n");
+    assert.equal(await tab.$eval("#file-name", (e) => e.textContent), "dropped.txt");
+
+    // An unmodified text is replaced at once.
+    await andSettled(tab, () => tab.$("#file-input").then((input) => input.uploadFile(file)));
+    assert.equal(await questionShown(tab), false);
+    assert.equal(await editorText(tab), "MPS 2\n");
+  });
+});
+
+test("undoing back to the opened text leaves it unmodified; Ctrl+S saves the command file", async () => {
+  await withPage(browser, {}, async (tab) => {
+    const bytes = Buffer.from("MPS 2\r\nMIS 1 500\r\n");
+    const file = writePlans({ "plan.txt": bytes })["plan.txt"];
+    await openFile(tab, file);
+    const modified = () => tab.$eval("#modified", (e) => !e.hidden);
+    await typeAtEnd(tab, "PFD");
+    assert.equal(await modified(), true);
+    await andSettled(tab, () => press(tab, "Control+z"));
+    assert.equal(await editorText(tab), "MPS 2\nMIS 1 500\n");
+    assert.equal(await modified(), false);
+    await typeAtEnd(tab, "ARR 10");
+    await press(tab, "Control+s");
+    assert.ok((await waitForDownloads(tab, 1)).get("plan.txt").equals(Buffer.from("MPS 2\r\nMIS 1 500\r\nARR 10")));
+    assert.equal(await modified(), false);
+    assert.equal(await tab.$eval("#status", (e) => e.textContent), "Saved plan.txt.");
+    // Undone past the save, the text is modified again, and the status
+    // no longer says it is saved.
+    await andSettled(tab, () => press(tab, "Control+z"));
+    assert.equal(await modified(), true);
+    assert.doesNotMatch(await tab.$eval("#status", (e) => e.textContent), /Saved/);
+  });
+});
+
+test("changes not saved are kept in the browser and offered back on the next visit", async () => {
+  await withPage(browser, {}, async (tab) => {
+    await typeAtEnd(tab, "MPS 2\nXYZ 1\n");
+    const kept = () => tab.evaluate(() => JSON.parse(localStorage.getItem("sondrel.unsaved"))?.text ?? null);
+    await tab.waitForFunction(() => localStorage.getItem("sondrel.unsaved") !== null);
+    assert.equal(await kept(), "MPS 2\nXYZ 1\n");
+    // A second tab of the same browser, as the next visit.
+    const next = await tab.browserContext().newPage();
+    try {
+      await loadPage(next);
+      await next.waitForFunction(() => !document.getElementById("kept-offer").hidden);
+      assert.match(await next.$eval("#kept-offer", (e) => e.textContent), /commands\.txt, 3 lines/);
+      await andSettled(next, () => next.click("#kept-restore"));
+      assert.equal(await editorText(next), "MPS 2\nXYZ 1\n");
+      assert.equal(await next.evaluate(() => window.sondrelPage.modified), true);
+      assert.equal((await pageResults(next)).report.errors, 1);
+    } finally {
+      await next.close();
+    }
+    // Saved, nothing is left to keep.
+    await tab.click("#save-file");
+    await waitForDownloads(tab, 1);
+    await tab.waitForFunction(() => localStorage.getItem("sondrel.unsaved") === null);
+  });
+});
+
 describe("UTF-16 from Notepad is recognised and converted on request", () => {
   const text = "MPS 2\r\nMIS 1 500\r\nPFD 1 2500\r\n";
   const le = Buffer.from(`\uFEFF${text}`, "utf16le");
@@ -164,7 +271,7 @@ describe("UTF-16 from Notepad is recognised and converted on request", () => {
         // Before the conversion, the file's bytes are checked as sondrel
         // reads them.
         assert.deepEqual((await pageResults(tab)).report, runLint(files[name]));
-        await andSettled(tab, () => tab.click("#convert-utf16"));
+        await andSettled(tab, () => tab.click("#convert-file"));
         assert.equal(await editorText(tab), "MPS 2\nMIS 1 500\nPFD 1 2500\n");
         assert.match(await tab.$eval("#file-notice", (e) => e.textContent), /saving stores UTF-8/);
         const { report } = await pageResults(tab);

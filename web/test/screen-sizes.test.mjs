@@ -19,7 +19,8 @@ after(async () => {
 // Everything on the page that reaches past the window's sides, and every
 // box that scrolls sideways or hides what does not fit, outside the editor
 // and the text fields (whose own long text scrolls inside them); text
-// hidden on purpose for screen readers is left out.
+// hidden on purpose for screen readers is left out, and so is a line cut
+// short with an ellipsis, which says that there is more.
 function overflowing() {
   const width = document.documentElement.clientWidth;
   const hiddenOnPurpose = (e) => {
@@ -34,7 +35,8 @@ function overflowing() {
     if (box.width === 0 && box.height === 0) continue;
     if (box.left < -0.5 || box.right > width + 0.5) found.push(`${name(e)} spans ${box.left}..${box.right} of ${width}`);
     if (e.matches("input")) continue;
-    if (getComputedStyle(e).overflowX !== "visible" && e.scrollWidth > e.clientWidth + 1) {
+    const style = getComputedStyle(e);
+    if (style.overflowX !== "visible" && style.textOverflow !== "ellipsis" && e.scrollWidth > e.clientWidth + 1) {
       found.push(`${name(e)} holds ${e.scrollWidth}px in ${e.clientWidth}px`);
     }
   }

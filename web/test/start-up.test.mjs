@@ -101,6 +101,8 @@ test("a short text is checked before the engine's worker has started, the first 
       document.addEventListener("DOMContentLoaded", () => {
         window.atScriptsRun = {
           status: document.getElementById("status").textContent,
+          checked: window.sondrelPage.report?.files[0].diagnostics.map((d) => d.code),
+          summary: document.getElementById("summary").textContent,
           listed: [...document.querySelectorAll("#diagnostics li")].length,
           inEditor: window.sondrelPage.editor.shownDiagnostics().map((d) => d.severity),
         };
@@ -108,9 +110,15 @@ test("a short text is checked before the engine's worker has started, the first 
     });
     await tab.goto(pathToFileURL(pagePath).href);
     await tab.waitForFunction(() => window.sondrelPage?.timings.ready !== undefined, { timeout: 20000 });
-    // The empty text's one warning, in the list and in the editor.
-    assert.deepEqual(await tab.evaluate(() => window.atScriptsRun),
-      { status: "Ready. Type commands, or open a command file.", listed: 1, inEditor: ["warning"] });
+    // The empty text is checked, and its one warning left unsaid on a
+    // fresh page: neither the list nor the editor shows it.
+    assert.deepEqual(await tab.evaluate(() => window.atScriptsRun), {
+      status: "Ready. Type commands, or open a command file.",
+      checked: ["no-command"],
+      summary: "none yet: type commands, or open a command file",
+      listed: 0,
+      inEditor: [],
+    });
     await tab.click(".cm-content");
     await tab.keyboard.type("MIS 1 500\nXYZ 7");
     await tab.waitForFunction(() => window.sondrelPage.checkedVersion === window.sondrelPage.version);

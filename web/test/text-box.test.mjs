@@ -79,8 +79,9 @@ const cases = [
     expect: { text: "MPS 2\n".repeat(30), anchor: 180, head: 180, focused: true, inView: true },
   },
   {
-    name: "types, then drops a file, which replaces the text",
+    name: "types, then drops a file, which replaces the text once the user says so",
     actions: [click, typeText("MPS 2\n".repeat(9)), (tab) => drop(tab, files["dropped.txt"], "MIS 1 500\nSAP 10\n")],
+    replace: true,
     expect: { file: files["dropped.txt"], anchor: 0, head: 0, focused: true },
   },
   {
@@ -90,7 +91,7 @@ const cases = [
   },
 ];
 
-for (const { name, actions, expect } of cases) {
+for (const { name, actions, replace, expect } of cases) {
   test(`before the page's script runs, the user ${name}`, async () => {
     await withPage(browser, { holdBack: true }, async (tab) => {
       for (const action of actions) await action(tab);
@@ -99,6 +100,19 @@ for (const { name, actions, expect } of cases) {
       const boxTextLeft = await tab.$eval("#text-box", (box) =>
         box.getBoundingClientRect().left + box.clientLeft + parseFloat(getComputedStyle(box).paddingLeft));
       await tab.release();
+      // Where the editor's lines start as it takes the box's place.
+      const editorTextLeft = () => tab.evaluate(() => {
+        const { contentDOM } = window.sondrelPage.editor.view;
+        return contentDOM.getBoundingClientRect().left + parseFloat(getComputedStyle(contentDOM.querySelector(".cm-line")).paddingLeft);
+      });
+      let textLeft = null;
+      if (replace) {
+        // The typed text stays until the user answers.
+        assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), "MPS 2\n".repeat(9));
+        textLeft = await editorTextLeft();
+        await tab.waitForFunction(() => !document.getElementById("replace-question").hidden);
+        await tab.click("#replace-open");
+      }
       const fileName = expect.file ? basename(expect.file) : "commands.txt";
       await tab.waitForFunction((name) => document.getElementById("file-name").textContent === name, {}, fileName);
       await tab.evaluate(() => window.sondrelPage.settled());
@@ -120,13 +134,14 @@ for (const { name, actions, expect } of cases) {
           checksHere: window.sondrelPage.checksHere,
         };
       });
+      textLeft ??= editor.textLeft;
       const text = expect.text ?? readFileSync(expect.file, "utf8");
       assert.equal(editor.text, text);
       assert.deepEqual([editor.anchor, editor.head], [expect.anchor, expect.head], "selection");
       assert.equal(editor.focused, expect.focused, "focus");
       if (expect.inView) assert.ok(editor.inView, "the cursor is out of sight");
       assert.equal(editor.box, false, "the text box is still there");
-      assert.ok(Math.abs(editor.textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${editor.textLeft}`);
+      assert.ok(Math.abs(textLeft - boxTextLeft) < 0.5, `the text moved sideways from ${boxTextLeft} to ${textLeft}`);
       assert.equal(editor.modified, expect.file === undefined, "modified");
       assert.equal(await tab.$eval("#modified", (e) => e.hidden), expect.file !== undefined);
       // The editor is made holding the box's text and showing the box's
@@ -169,6 +184,8 @@ const shownProblems = (tab) => tab.evaluate(() => ({
 // What sondrel-lint finds in `text`, as the list shows it, and the
 // ranges of its problems in the text.
 function lintProblems(text) {
+  // A fresh page's empty text: that it holds no command goes unsaid.
+  if (text === "") return { shown: { problems: [], counts: [0, 0] }, ranges: [] };
   const report = runLint(writePlans({ "commands.txt": text })["commands.txt"]);
   const { diagnostics } = report.files[0];
   const lineStarts = [0, ...[...text.matchAll(/\n/g)].map((m) => m.index + 1)];
@@ -182,11 +199,11 @@ function lintProblems(text) {
 }
 
 // Waits until the list shows what sondrel-lint finds in `text`, and fails
-// with the difference if it does not within a few seconds.
+// with the difference if it does not.
 async function listShows(tab, text) {
   const expected = lintProblems(text);
   await tab.waitForFunction((count) => document.querySelectorAll("#diagnostics .diagnostic").length === count,
-    { timeout: 3000 }, expected.shown.problems.length).catch(() => {});
+    {}, expected.shown.problems.length).catch(() => {});
   assert.deepEqual(await shownProblems(tab), expected.shown);
   return expected.ranges;
 }

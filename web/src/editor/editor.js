@@ -174,11 +174,37 @@ function measureAhead(editorView) {
 // diagnostics, if any, the editor is then made showing. The editor is made
 // holding `text` (none: empty) with `selection` ({ anchor, head }; none:
 // the cursor at the start), outside the undo history.
-export function createEditor(parent, { onEdit, checkNow = () => null, text = "", selection = undefined }) {
+// A control character as the editor shows it: its short name in letters,
+// boxed, which every font the page uses has glyphs for (the Unicode
+// pictures of control characters are missing from most).
+const CONTROL_NAMES = { 0: "NUL", 9: "TAB", 13: "CR", 27: "ESC", 127: "DEL", 0xa0: "NBSP", 0xfeff: "BOM", 0x200b: "ZWSP" };
+
+function specialCharacter(code, description) {
+  const mark = document.createElement("span");
+  mark.className = "cm-specialChar";
+  mark.textContent = CONTROL_NAMES[code] ?? `U+${code.toString(16).toUpperCase().padStart(4, "0")}`;
+  mark.title = description;
+  return mark;
+}
+
+// Where the cursor is, as the problems count it: its line, and its column
+// in Unicode scalar values, from 1.
+function cursorPlace(state) {
+  const { head } = state.selection.main;
+  const line = state.doc.lineAt(head);
+  let column = 1;
+  for (let at = line.from; at < head; ++column) at += line.text.codePointAt(at - line.from) > 0xffff ? 2 : 1;
+  return { line: line.number, column };
+}
+
+export function createEditor(parent, { onEdit, checkNow = () => null, onCursor = () => {}, tooltipsIn = document.body, text = "", selection = undefined }) {
   const diagnostics = new DiagnosticsWindow();
   // The second script's extensions, none until they come.
   let late = [];
   const lateCompartment = new Compartment();
+  // Whether the text is held as it is, not to be edited.
+  let readOnly = false;
+  const readOnlyCompartment = new Compartment();
   let refreshQueued = false;
   const refreshLater = () => {
     if (refreshQueued) return;
@@ -200,7 +226,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     EditorState.lineSeparator.of("\n"),
     lineNumbers(),
     highlightActiveLineGutter(),
-    highlightSpecialChars(),
+    highlightSpecialChars({ render: specialCharacter }),
     history(),
     drawSelection(),
     dropCursor(),
@@ -208,12 +234,13 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     // Search and the full key bindings, once the second script has
     // brought them.
     lateCompartment.of(late),
+    readOnlyCompartment.of(EditorState.readOnly.of(readOnly)),
     problemMargin(),
     // Long lines wrap rather than scroll sideways, also when zoomed.
     EditorView.lineWrapping,
     // Tooltips are placed outside the editor's box, which clips what it
     // holds (the style sheet contains the editor's layout and paint).
-    tooltips({ parent: document.body }),
+    tooltips({ parent: tooltipsIn }),
     theme,
     EditorView.contentAttributes.of({ "aria-label": "Command file text" }),
     // The text is the editor's one stop for Tab; saying so outright
@@ -225,7 +252,19 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     // Undo, redo and the diagnostics' keys from the start; typing,
     // deleting, new lines and moving the cursor the browser handles until
     // the second script's bindings come, which take precedence.
-    keymap.of([...historyKeymap, ...lintKeymap]),
+    keymap.of([
+      ...historyKeymap,
+      { key: "F8", run: () => goToProblem(1), shift: () => goToProblem(-1) },
+      ...lintKeymap.filter((binding) => binding.key !== "F8"),
+    ]),
+    ViewPlugin.define((view) => {
+      onCursor(cursorPlace(view.state));
+      return {
+        update(update) {
+          if (update.selectionSet || update.docChanged) onCursor(cursorPlace(update.state));
+        },
+      };
+    }),
   ];
   // Made showing the diagnostics of its first text: given once it is
   // built, they would update all of it again, and lay out the page at once.
@@ -236,6 +275,34 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     const shown = diagnostics.showIn(state, { from: 0, to: state.doc.length });
     if (shown) state = state.update(shown).state;
   }
+  // Selects the diagnostic at `index` and gives the editor focus.
+  const select = (index) => {
+    const [from, to] = diagnostics.ranges.at(index);
+    view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
+    view.focus();
+  };
+  // Selects the next problem after the selection's start (`step` 1) or
+  // the one before it (-1), round the end of the text: an error while
+  // the text has one, else a warning. Every diagnostic of the text is
+  // looked at, not only those CodeMirror holds around the view.
+  const goToProblem = (step) => {
+    const list = diagnostics.diagnostics;
+    const errorsOnly = list.some((d) => d.severity === "error");
+    const start = view.state.selection.main.from;
+    let next = -1;
+    let around = -1;
+    const before = (a, b) => (step > 0 ? a < b : a > b);
+    for (let i = 0; i < list.length; ++i) {
+      if (errorsOnly && list[i].severity !== "error") continue;
+      const [from] = diagnostics.ranges.at(i);
+      if (before(start, from) && (next === -1 || before(from, diagnostics.ranges.at(next)[0]))) next = i;
+      if (around === -1 || before(from, diagnostics.ranges.at(around)[0])) around = i;
+    }
+    const index = next !== -1 ? next : around;
+    if (index === -1) return false;
+    select(index);
+    return true;
+  };
   const measureSoon = measureAhead(() => view);
   const view = new EditorView({
     parent,
@@ -266,8 +333,10 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     doc: () => view.state.doc,
     text: () => view.state.doc.toString(),
     // Replaces the whole text without counting it as an edit, and forgets
-    // the undo history of the text before.
-    load(text) {
+    // the undo history of the text before; `held`: the text cannot be
+    // edited.
+    load(text, held = false) {
+      readOnly = held;
       view.setState(EditorState.create({ doc: text, extensions: extensions() }));
       diagnostics.set([], []);
       diagnostics.window = null;
@@ -287,6 +356,12 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
       const transaction = diagnostics.show(view);
       if (transaction) view.dispatch(transaction);
     },
+    // Lets the text be edited, or not.
+    setReadOnly(held) {
+      if (held === readOnly) return;
+      readOnly = held;
+      view.dispatch({ effects: readOnlyCompartment.reconfigure(EditorState.readOnly.of(readOnly)) });
+    },
     // Adds the second script's extensions.
     addLate(extensions) {
       late = extensions;
@@ -302,11 +377,7 @@ export function createEditor(parent, { onEdit, checkNow = () => null, text = "",
     ranges() {
       return diagnostics.ranges.all();
     },
-    // Selects the diagnostic at `index` and gives the editor focus.
-    select(index) {
-      const [from, to] = diagnostics.ranges.at(index);
-      view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
-      view.focus();
-    },
+    select,
+    goToProblem,
   };
 }

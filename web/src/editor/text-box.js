@@ -75,7 +75,7 @@ export function checkTextBox(hub) {
     // page checks and saves a typed text.
     const report = hub.engine.lint(name, encoder.encode(text));
     ranges = diagnosticRanges(textLines(text), report.files[0].diagnostics);
-    renderDiagnostics(list, summary, report, select);
+    renderDiagnostics(list, summary, report, select, { untouched: text === "" });
     list.removeAttribute("aria-busy");
     if (firstShown === undefined) {
       firstShown = performance.now();

@@ -53,12 +53,25 @@ export function openBytes(bytes) {
   return { text, format: { lineEnds, valid, converted: null } };
 }
 
-// The text of a UTF-16 file, for the editor: converted, it is saved as
-// UTF-8 without a byte order mark.
-export function convertUtf16(bytes, kind) {
+// The encoding to offer converting the file's bytes from, or null when
+// they are UTF-8: a UTF-16 file's kind, or "windows-1252" for any other
+// bytes that are not UTF-8, as older editors on Windows save accented
+// letters (Latin-1 is a part of it).
+export function conversionKind(bytes, format) {
+  return utf16Kind(bytes) ?? (format.valid ? null : "windows-1252");
+}
+
+// The text of a file in another encoding (`kind`, as conversionKind names
+// it), for the editor: converted, it is saved as UTF-8 without a byte
+// order mark.
+export function convertFrom(bytes, kind) {
   const { text, lineEnds } = splitLineEnds(new TextDecoder(kind).decode(bytes));
   return { text, format: { lineEnds, valid: true, converted: kind } };
 }
+
+// Whether the text's lines seem to end in a lone CR: it holds a CR and no
+// LF.
+export const seemsCrLineEnds = (text) => text.includes("\r") && !text.includes("\n");
 
 // The bytes of the editor's text in the file's format: UTF-8 with the
 // file's line ends.
@@ -66,18 +79,28 @@ export function textBytes(text, format) {
   return encoder.encode(format.lineEnds === CR_LF ? text.replaceAll("\n", "\r\n") : text);
 }
 
+const ENCODING_NAMES = { "utf-16le": "UTF-16", "utf-16be": "UTF-16 (big-endian)", "windows-1252": "Windows-1252" };
+
 // The notice about the opened file's encoding, or null when there is
-// nothing to say: a UTF-16 file is offered its conversion, and a text that
-// saving would store as other bytes than the file's says so.
-export function fileNoticeText({ fileName, utf16, format, modified }) {
-  if (utf16) {
-    const kind = utf16 === "utf-16le" ? "UTF-16" : "UTF-16 (big-endian)";
-    return `${fileName} is ${kind} text, as Windows Notepad saves it as "Unicode"; sondrel reads UTF-8 only. `;
+// nothing to say. A file that is not UTF-8 is offered its conversion, and
+// cannot be edited before: the bytes the editor cannot show would be lost.
+export function fileNoticeText({ fileName, convertFrom: kind, format, crLineEnds }) {
+  if (kind === "windows-1252") {
+    return `${fileName} is not UTF-8 text (perhaps Latin-1 or Windows-1252, as older Windows editors save accented ` +
+      "letters); sondrel reads UTF-8 only. The bytes that are not UTF-8 are shown as \uFFFD, and the text cannot be " +
+      "edited until it is converted. ";
   }
-  if (format.converted) return "Converted from UTF-16: the text is checked as UTF-8, and saving stores UTF-8.";
-  if (!format.valid && modified) {
-    return "This file is not UTF-8 text (perhaps Latin-1): the bytes that are not UTF-8 are shown as \uFFFD, " +
-      "and saving stores the text as UTF-8, with \uFFFD in their place.";
+  if (kind) {
+    return `${fileName} is ${ENCODING_NAMES[kind]} text, as Windows Notepad saves it as "Unicode"; sondrel reads UTF-8 ` +
+      "only. The text cannot be edited until it is converted. ";
+  }
+  // A file whose lines all end in a lone CR is one line to sondrel, often
+  // one comment line with no problem to show: it is said outright.
+  if (crLineEnds) {
+    return `${fileName} seems to use CR line ends, as old Mac editors save text: sondrel reads it as one line. `;
+  }
+  if (format.converted) {
+    return `Converted from ${ENCODING_NAMES[format.converted]}: the text is checked as UTF-8, and saving stores UTF-8.`;
   }
   return null;
 }

@@ -5,9 +5,14 @@ import { SEVERITY_ICON } from "../editor/diagnostics.js";
 
 const MESSAGE_CAPACITY = 270;
 
+// The ARIA roles of a table's parts, which keep the tables tables for
+// screen readers where a narrow screen lays their rows out as blocks.
+const TABLE_ROLES = { tr: "row", td: "cell", th: "rowheader" };
+
 function element(tag, props = {}, ...children) {
   const node = document.createElement(tag);
   Object.assign(node, props);
+  if (TABLE_ROLES[tag]) node.setAttribute("role", TABLE_ROLES[tag]);
   node.append(...children);
   return node;
 }
@@ -33,12 +38,16 @@ function plural(count, word) {
 // margin marks every one.
 const LISTED_AT_FIRST = 100;
 
+// Where a diagnostic is, in words: a finding about the whole file (an
+// empty file, one read as a single line) has no line of its own.
+export const placeOf = (d) => (d.line === 0 ? "the file" : `line ${d.line}, column ${d.column}`);
+
 function diagnosticItem(d, index, goTo) {
   const button = element(
     "button",
     { type: "button", className: `diagnostic ${d.severity}` },
     element("span", { className: "severity" }, `${SEVERITY_ICON[d.severity]} ${d.severity === "error" ? "Error" : "Warning"}`),
-    element("span", { className: "where" }, `line ${d.line}, column ${d.column}`),
+    element("span", { className: "where" }, placeOf(d)),
     element("span", { className: "message" }, d.message),
     element("code", { className: "code" }, d.code),
   );
@@ -67,27 +76,48 @@ function setText(node, text) {
   if (node.textContent !== text) node.textContent = text;
 }
 
+// The indices of the diagnostics to list, in the order listed: errors
+// first, then warnings, each by line; only those of severity `shown`
+// unless it is "all". A finding about the whole file comes first.
+function listOrder(diagnostics, shown) {
+  const bySeverity = { error: [], warning: [] };
+  diagnostics.forEach((d, i) => bySeverity[d.severity]?.push(i));
+  const byLine = (indices) => {
+    const inOrder = indices.every((index, i) => i === 0 || diagnostics[indices[i - 1]].line <= diagnostics[index].line);
+    return inOrder ? indices : indices.sort((a, b) => diagnostics[a].line - diagnostics[b].line || a - b);
+  };
+  if (shown === "error" || shown === "warning") return byLine(bySeverity[shown]);
+  return [...byLine(bySeverity.error), ...byLine(bySeverity.warning)];
+}
+
+// The problems of severity `shown` ("all", "error", "warning") are listed.
+export function showOnly(list, shown) {
+  list.dataset.shown = shown;
+}
+
+// The counts of the report's problems, as the summary says them.
+export const countsText = (report) =>
+  report.errors + report.warnings === 0 ? "\u2714 none" : `${plural(report.errors, "error")}, ${plural(report.warnings, "warning")}`;
+
 // Lists the report's problems; a click on one calls goTo with its index.
 // An item may stay through later renderings, also by another part of the
 // page (the text box's check, then the editor's): a click calls the
-// latest goTo.
-export function renderDiagnostics(list, summary, report, goTo) {
-  const { diagnostics } = report.files[0];
+// latest goTo. `untouched`: the text is empty and no file was opened, so
+// there is nothing to report yet (not even that it holds no command).
+export function renderDiagnostics(list, summary, report, goTo, { untouched = false } = {}) {
+  const diagnostics = untouched ? [] : report.files[0].diagnostics;
   list.diagnostics = diagnostics;
   list.goTo = goTo;
   const go = (index) => list.goTo(index);
-  setText(
-    summary,
-    report.errors + report.warnings === 0
-      ? "\u2714 none"
-      : `${plural(report.errors, "error")}, ${plural(report.warnings, "warning")}`,
-  );
-  const items = diagnostics.slice(0, LISTED_AT_FIRST).map((d, i) => ({
-    key: `${i} ${diagnosticKey(d)}`,
-    make: () => diagnosticItem(d, i, go),
+  setText(summary, untouched ? "none yet: type commands, or open a command file" : countsText(report));
+  const order = listOrder(diagnostics, list.dataset.shown ?? "all");
+  list.order = order;
+  const items = order.slice(0, LISTED_AT_FIRST).map((i) => ({
+    key: `${i} ${diagnosticKey(diagnostics[i])}`,
+    make: () => diagnosticItem(diagnostics[i], i, go),
   }));
-  if (diagnostics.length > LISTED_AT_FIRST) {
-    const others = diagnostics.length - LISTED_AT_FIRST;
+  if (order.length > LISTED_AT_FIRST) {
+    const others = order.length - LISTED_AT_FIRST;
     items.push({
       key: `more ${others}`,
       make: () => {
@@ -95,7 +125,7 @@ export function renderDiagnostics(list, summary, report, goTo) {
         // The button may stay through later checks that find as many
         // problems: it shows the latest ones.
         more.addEventListener("click", () => {
-          const rest = list.diagnostics.slice(LISTED_AT_FIRST).map((d, i) => diagnosticItem(d, LISTED_AT_FIRST + i, go));
+          const rest = list.order.slice(LISTED_AT_FIRST).map((i) => diagnosticItem(list.diagnostics[i], i, go));
           more.parentElement.replaceWith(...rest);
         });
         return element("li", {}, more);
