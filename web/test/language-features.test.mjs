@@ -27,7 +27,7 @@ const plans = writePlans({
   "typo.txt": "// park \u{1F30A} here\r\nMIS 1 500\r\nMSI 2 300\r\nPNB 3E8\r\n",
   "long.txt": `${longPlan}\n`,
   // Latin-1, and a character broken off after two of its three bytes.
-  "not-utf8.txt": Buffer.concat([Buffer.from("// caf\xe9\n// ", "latin1"), Buffer.from([0xe2, 0x82]), Buffer.from(" broken\nMSI 2 300\n")]),
+  "not-utf8.txt": Buffer.concat([Buffer.from("// caf\xe9\n// ", "latin1"), Buffer.from([0xe2, 0x82]), Buffer.from(" broken\nMIS 2 300\n")]),
 });
 
 // The centre of the text from `from` to `to` (editor offsets) on screen.
@@ -94,6 +94,17 @@ test("hover shows a mnemonic's catalogue row and its message, and a value's read
     // PNB reads hexadecimal: the hover gives the value in decimal.
     assert.match(await hoverText(tab, 4, "3E8"), /3E8 = 1000/);
     await moveAway(tab);
+
+    // In a file that is not UTF-8, each broken sequence is one character
+    // of the editor's text: a mnemonic's first character is still its own.
+    await openFile(tab, plans["not-utf8.txt"]);
+    const from = await offsetOf(tab, 3, "MIS");
+    const { y } = await pointAt(tab, from);
+    const left = await tab.evaluate((from) => window.sondrelPage.editor.view.coordsAtPos(from).left, from);
+    await tab.mouse.move(left + 1, y);
+    await tab.waitForFunction(() => document.querySelector(".cm-serviceHover"));
+    assert.match(await tab.$eval(".cm-serviceHover", (box) => box.innerText), /^MIS: /);
+    await moveAway(tab);
   });
 });
 
@@ -127,24 +138,6 @@ test("completion offers the mnemonics, deprecated ones last", async () => {
     await tab.waitForFunction(() => document.querySelector(".cm-tooltip-autocomplete li[aria-selected]"));
     await andSettled(tab, () => press(tab, "Enter"));
     assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), matching[0]);
-
-    // In a file that is not UTF-8, each broken sequence is one character
-    // of the editor's text: the mnemonic taken replaces the word at the
-    // cursor, and nothing beside it.
-    await openFile(tab, plans["not-utf8.txt"]);
-    await tab.evaluate(() => {
-      const { view } = window.sondrelPage.editor;
-      view.dispatch({ selection: { anchor: view.state.doc.line(3).from } });
-      view.focus();
-    });
-    await tab.keyboard.down("Control");
-    await tab.keyboard.press(" ");
-    await tab.keyboard.up("Control");
-    await tab.waitForFunction(() => document.querySelectorAll(".cm-tooltip-autocomplete li").length > 0);
-    await press(tab, "ArrowDown");
-    await tab.waitForFunction(() => document.querySelector(".cm-tooltip-autocomplete li[aria-selected]"));
-    await andSettled(tab, () => press(tab, "Enter"));
-    assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), `// caf\uFFFD\n// \uFFFD broken\n${commands[0].mnemonic} 2 300\n`);
   });
 });
 

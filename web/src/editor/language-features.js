@@ -93,7 +93,7 @@ function fixButton(view, fix, doc) {
   button.className = "cm-quickFix";
   button.addEventListener("click", () => {
     // A fix found for a text since changed would edit the wrong place.
-    if (view.state.doc === doc) applyFix(view, fix);
+    if (view.state.doc === doc && !view.state.readOnly) applyFix(view, fix);
   });
   return button;
 }
@@ -113,7 +113,9 @@ const serviceHover = hoverTooltip(async (view, pos) => {
   const doc = view.state.doc;
   const [hover, actions] = await Promise.all([serviceNow(view, "hover", pos), serviceNow(view, "codeActions", pos, pos)]);
   if (view.state.doc !== doc) return null;
-  const fixes = (actions ?? []).filter(({ diagnostic }) => diagnostic.from <= pos && pos <= diagnostic.to);
+  // A text that cannot be edited (until it is converted) is offered no fix.
+  const fixable = view.state.readOnly ? [] : actions ?? [];
+  const fixes = fixable.filter(({ diagnostic }) => diagnostic.from <= pos && pos <= diagnostic.to);
   if (!hover && fixes.length === 0) return null;
   const ends = [...(hover ? [hover.from, hover.to] : []), ...fixes.flatMap(({ diagnostic }) => [diagnostic.from, diagnostic.to])];
   return {
@@ -154,8 +156,9 @@ function closeFixMenu(view) {
 async function openFixMenu(view) {
   const doc = view.state.doc;
   const { head } = view.state.selection.main;
-  const fixes = await serviceNow(view, "codeActions", head, head);
-  if (fixes === null || view.state.doc !== doc) return;
+  const found = await serviceNow(view, "codeActions", head, head);
+  if (found === null || view.state.doc !== doc) return;
+  const fixes = view.state.readOnly ? [] : found;
   view.dispatch({
     effects: setFixMenu.of({
       pos: head,
@@ -191,6 +194,7 @@ async function openFixMenu(view) {
 // word up to the cursor, and the one taken replaces all of it: its rest
 // after the cursor too, where it is still there.
 async function mnemonics(context) {
+  if (context.state.readOnly) return null;
   const found = await service("completion", context.pos);
   if (!found || context.aborted) return null;
   const rest = context.state.sliceDoc(context.pos, Math.max(context.pos, found.to));
