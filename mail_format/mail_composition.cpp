@@ -33,6 +33,7 @@ std::string compose_mail(const MailParts& parts) {
   mail += "Subject: " + parts.modem_id + "\r\n";
   mail += "Date: " + parts.date + "\r\n";
   mail += "Message-ID: <" + parts.message_id + ">\r\n";
+  if (parts.draft) mail += "X-Unsent: 1\r\n";
   mail += "MIME-Version: 1.0\r\n";
   mail += fmt::format("Content-Type: multipart/mixed; boundary=\"{}\"\r\n", kBoundary);
   mail += "\r\n";

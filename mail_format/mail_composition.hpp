@@ -9,6 +9,7 @@
 //   Subject: MODEM ID
 //   Date: DATE
 //   Message-ID: <ID>
+//   X-Unsent: 1                (a draft only)
 //   MIME-Version: 1.0
 //   Content-Type: multipart/mixed; boundary="=_sondrel-mail"
 //
@@ -56,6 +57,7 @@ struct MailParts {
   std::string attachment_name;               // "<out>.<i>.sbd" without directories
   std::vector<std::string> commands;         // the commands the message carries
   std::span<const std::uint8_t> attachment;  // the SBD message
+  bool draft = false;                        // marked unsent: a mail client opens it ready to send
 };
 
 // The mail's bytes.

@@ -79,6 +79,11 @@ TEST(LspProgramTest, ExitStatusFollowsTheLifecycle) {
     EXPECT_EQ(served.status, c.status);
     EXPECT_EQ(served.err, "");
   }
+  // A client that stops reading: the first answer fails to be written,
+  // which ends the server, not a signal.
+  const Served unread = serve(framed(kInitialize) + framed(kShutdown) + framed(kExit), {.stdout_broken_pipe = true});
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(unread.err, "");
 }
 
 TEST(LspProgramTest, BadInputIsAnsweredAndServingGoesOn) {

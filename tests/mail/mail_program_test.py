@@ -469,6 +469,12 @@ class MailTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())] * 2)
             self.assert_mails(server.handler.mails[:1], [MODEM], self.sbd_files(self.plan), "plan.txt")
+        # An entry that names no login gives its password to the login named.
+        self.write_netrc('machine 127.0.0.1 password "%s"\n' % PASSWORD)
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "--resend", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())])
 
     def test_a_login_without_a_password_is_refused_before_anything_is_sent(self):
         self.floats_file_without_password_command()
