@@ -341,8 +341,9 @@ const colouring = ViewPlugin.fromClass(
   { decorations: (plugin) => plugin.decorations },
 );
 
-// Colours with a contrast of at least 4.5:1 on the editor's white and on
-// its highlighted line; the mnemonic is told by weight too.
+// Colours with a contrast of at least 4.5:1 on the editor's background
+// and on its highlighted line, light or dark; the mnemonic is told by
+// weight too.
 const theme = EditorView.theme({
   ".cm-sondrel-comment": { color: "#4f5b62" },
   ".cm-sondrel-heading": { color: "#1a4f8b", fontWeight: "bold" },
@@ -363,6 +364,14 @@ const theme = EditorView.theme({
   ".cm-serviceHover hr": { margin: "0.4em 0", border: "none", borderTop: "1px solid #767676" },
   ".cm-quickFixes": { display: "flex", flexWrap: "wrap", gap: "0.4em", margin: "0.3em 0" },
   ".cm-quickFix": { font: "inherit", padding: "0.1em 0.6em", cursor: "pointer" },
+  // Last, so that it wins over the colours above.
+  "@media (prefers-color-scheme: dark)": {
+    ".cm-sondrel-comment, .cm-sondrel-separator, .cm-messageHint": { color: "#b4bec4" },
+    ".cm-sondrel-heading": { color: "#8ab4ff" },
+    ".cm-sondrel-mnemonic": { color: "#dcb0ff" },
+    ".cm-sondrel-number": { color: "#86dcb0" },
+    ".cm-sondrel-invalid": { color: "#ff9a9a" },
+  },
 });
 
 // The editor extensions of all the above.
