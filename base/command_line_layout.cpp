@@ -84,8 +84,8 @@ class HelpFormatter : public CLI::Formatter {
       args = "\nARGS:\n";
       args += two_columns(arg_rows);
     }
-    return fmt::format("{} {}\n{}\n{}\n\n{}\nFLAGS:\n{}{}", identity_.display_name, identity_.version,
-                       identity_.author, app->get_description(), make_usage(app, name), two_columns(flag_rows), args);
+    return fmt::format("{} {}\n{}\n{}\n\n{}\nFLAGS:\n{}{}", identity_.display_name, identity_.version, identity_.author,
+                       app->get_description(), make_usage(app, name), two_columns(flag_rows), args);
   }
 
  private:
