@@ -176,7 +176,7 @@ TEST(HeaderFields, RefusesWhatCouldBreakOrAddAHeaderLine) {
       {std::string("gate\0way@example.org", 20),
        "it holds a NUL byte at position 5, which cannot stand in a mail header"},
       {"gat\xc3\xa9@example.org",
-       "it holds the byte \\xc3, which is not ASCII at position 4, which cannot stand in a mail header"},
+       "it holds the byte \\xc3 (not ASCII) at position 4, which cannot stand in a mail header"},
       {"gateway", "it has no '@'"},
       {"", "it is empty"},
       {"Gateway <gateway@example.org>", "a space at position 8 cannot stand in its local part (before '@')"},
@@ -196,7 +196,7 @@ TEST(HeaderFields, RefusesWhatCouldBreakOrAddAHeaderLine) {
       {"plan;x.0.sbd", "it holds ';' at position 5, which a mail header would have to quote or encode"},
       {"plan\".0.sbd", "it holds '\"' at position 5, which a mail header would have to quote or encode"},
       {"pl\xc3\xa4n.0.sbd",
-       "it holds the byte \\xc3, which is not ASCII at position 3, which a mail header would have to quote or encode"},
+       "it holds the byte \\xc3 (not ASCII) at position 3, which a mail header would have to quote or encode"},
       {"plan=.0.sbd", "it holds '=' at position 5, which a mail header would have to quote or encode"},
       {std::string(65, 'n') + ".0.sbd", "it is 71 characters long, more than the 68 that fit on one header line"},
   };
