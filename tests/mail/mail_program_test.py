@@ -551,10 +551,22 @@ class MailTest(unittest.TestCase):
                 self.assertEqual(server.handler.logins, [])
 
     def test_password_command_that_leaves_a_child_holding_its_output(self):
-        # The shell ends at once; what it started keeps the output open for ten minutes.
-        self.set_password_command("cat %s; sleep 300 2>/dev/null &" % os.path.join(self.dir, "password"))
+        # The shell ends at once; what it started keeps the output open for five minutes.
+        group_file = os.path.join(self.dir, "group")
+        self.set_password_command("cat %s; echo $$ > %s; sleep 300 2>/dev/null &"
+                                  % (os.path.join(self.dir, "password"), group_file))
+
+        def end_what_the_command_left(group):
+            try:
+                os.killpg(group, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         with TestServer(self.good_tls) as server:
             run = self.send(server, "--float", "F0123", "plan.txt")
+            # The shell's process ID names the command's process group.
+            if os.path.exists(group_file):
+                with open(group_file) as f:
+                    self.addCleanup(end_what_the_command_left, int(f.read()))
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())])
 
