@@ -206,6 +206,7 @@ TEST(LspProgramTest, VersionAndHelp) {
   const ProgramRun help = run_program(SONDREL_LSP_EXE, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--stdio"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("ARGS:"), std::string::npos) << help.out;  // it takes none
   const ProgramRun wrong = run_program(SONDREL_LSP_EXE, {"--port", "8"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
