@@ -185,7 +185,8 @@ SONDREL_EXPORT("sondrel_service_completion") void sondrel_service_completion(std
   out += ",\"items\":[";
   for (const auto& item : items) {
     if (out.back() == '}') out += ',';
-    out += "{\"label\":" + sondrel::lint::json_string(item.label) + ",\"detail\":" + sondrel::lint::json_string(item.detail) +
+    out += "{\"label\":" + sondrel::lint::json_string(item.label) +
+           ",\"detail\":" + sondrel::lint::json_string(item.detail) +
            ",\"deprecated\":" + (item.deprecated ? "true" : "false") + "}";
   }
   out += "]}";
@@ -205,8 +206,8 @@ void sondrel_service_code_actions(std::size_t from, std::size_t to) {
   for (const auto& action : actions) {
     const language_service::Diagnostic& diagnostic = service.analysis.diagnostics[action.diagnostic];
     if (out.size() > 1) out += ',';
-    out += "{\"title\":" + sondrel::lint::json_string(action.title) + ",\"preferred\":" + (action.preferred ? "true" : "false") +
-           ",\"diagnostic\":{";
+    out += "{\"title\":" + sondrel::lint::json_string(action.title) +
+           ",\"preferred\":" + (action.preferred ? "true" : "false") + ",\"diagnostic\":{";
     append_range(out, converter, diagnostic.bytes);
     out += ",\"code\":" + sondrel::lint::json_string(sondrel::lint::code_name(diagnostic.code)) + "},\"edits\":[";
     for (std::size_t i = 0; i < action.edits.size(); ++i) {
