@@ -36,6 +36,7 @@ TEST(MimeValue, ReadsQuotedStringsSectionsAndCharsets) {
       {"a/b; n*0=x; n*2=y", "error: the parameter 'n' has no section 1"},
       {"a/b; n*0=x; n*0=y", "error: the parameter 'n' is given twice"},
       {"a/b; n*01=x", "error: the parameter name 'n*01' is neither plain nor a section"},
+      {"a/b; *0*=x", "error: the parameter name '*0*' is neither plain nor a section"},
       {"a/b; name=\"pl\xE4n.sbd\"", "error: the parameter 'name' is not UTF-8"},
       {"multipart/mixed; boundary=\"real", "error: a quoted string is not closed"},
       {"multipart; boundary=x", "error: it names no type/subtype"},
