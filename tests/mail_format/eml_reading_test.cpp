@@ -125,6 +125,8 @@ TEST(EmlReading, RefusesWhatClientsCouldReadDifferently) {
       {mail(kHeaders,
             joined({kText, "--real\r\nContent-Type: application/octet-stream\r\n\r\nx\r\n", kAttachment, kEnd})),
        "the attachment has no file name"},
+      {mail(kHeaders, joined({"--real\r\nContent-Disposition: attachment; filename*0=\"\"\r\n\r\nx\r\n", kEnd})),
+       "the attachment's file name is empty"},
       {mail(kHeaders, joined({"--real\r\nContent-Type: multipart/mixed; boundary=inner\r\n\r\n--inner\r\n", kAttachment,
                               "--inner--\r\n", kEnd})),
        "a part holds multipart/mixed parts of its own, which are not read here"},
