@@ -1,10 +1,10 @@
 #include "characters.hpp"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
+#include "byte_escape.hpp"
 #include "catalogue.hpp"
 #include "unicode.hpp"
 
@@ -151,7 +151,7 @@ void append_visible_text(std::string& out, std::string_view line) {
 
 void find_suspect_characters(std::string_view command, std::size_t offset, Findings& findings) {
   // Nearly every command is printable ASCII throughout: nothing to find.
-  if (std::ranges::all_of(command, [](unsigned char byte) { return byte >= 0x20 && byte < 0x7F; })) return;
+  if (is_printable_ascii(command)) return;
   // The run of suspect characters of one kind being read: open while it
   // counts characters.
   std::size_t run_count = 0;

@@ -111,6 +111,9 @@ class CommandLineCheck {
 
   // Returns whether the interpreter accepted every piece.
   bool run() {
+    // A plain command, printable ASCII without ';' as nearly every one is,
+    // holds no suspect character and no carriage return, and is one piece.
+    if (is_plain_command(line_.command)) return check_piece(line_.command, 0);
     find_suspect_characters(line_.command, offset_, findings_);
     if (const std::size_t semicolon = line_.command.find(';'); semicolon != std::string_view::npos) {
       findings_.push_back({Code::semicolon_in_command, offset_ + semicolon, offset_ + semicolon + 1,
@@ -118,19 +121,7 @@ class CommandLineCheck {
     }
     bool accepted = true;
     for_each_piece(line_.command, [&](std::string_view piece, std::size_t piece_offset) {
-      const PiecePlace place{line_.line, line_.command, offset_, piece_offset};
-      // The byte after the piece: a ';', a line end, white space, or the
-      // string's own terminating NUL after the file's last byte.
-      char& after = text_[static_cast<std::size_t>(piece.data() - text_.data()) + piece.size()];
-      const auto status = lint_piece(piece, after, place, findings_);
-      if (!status) {
-        findings_.push_back({Code::command_failed, offset_, offset_ + line_.command.size(),
-                             std::string("the interpreter could not be run with its report set aside: ") +
-                                 std::strerror(status.error())});
-        accepted = false;
-      } else if (!is_accepted(*status)) {
-        accepted = false;
-      }
+      accepted = check_piece(piece, piece_offset) && accepted;
       return true;  // every piece is checked, as the float runs every one
     });
     // sondrel refuses a command holding a carriage return, whatever the
@@ -139,6 +130,23 @@ class CommandLineCheck {
   }
 
  private:
+  // Lints one piece of the command; returns whether the interpreter
+  // accepted it.
+  bool check_piece(std::string_view piece, std::size_t piece_offset) {
+    const PiecePlace place{line_.line, line_.command, offset_, piece_offset};
+    // The byte after the piece: a ';', a line end, white space, or the
+    // string's own terminating NUL after the file's last byte.
+    char& after = text_[static_cast<std::size_t>(piece.data() - text_.data()) + piece.size()];
+    const auto status = lint_piece(piece, after, place, findings_);
+    if (!status) {
+      findings_.push_back({Code::command_failed, offset_, offset_ + line_.command.size(),
+                           std::string("the interpreter could not be run with its report set aside: ") +
+                               std::strerror(status.error())});
+      return false;
+    }
+    return is_accepted(*status);
+  }
+
   std::string& text_;
   const CommandFileLine& line_;
   std::size_t offset_;

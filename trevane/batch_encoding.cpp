@@ -6,12 +6,19 @@
 namespace trevane {
 namespace {
 
-// All bytes are ORed together first, with no early exit, so that the loop
-// runs over whole vectors of bytes.
+// All bytes are ORed together first, with no early exit, eight at a step
+// and then the few left: a byte above 0x7F leaves a high bit in the whole.
 bool is_ascii(std::string_view command) {
-  std::uint8_t all_bits = 0;
-  for (const char c : command) all_bits |= static_cast<std::uint8_t>(c);
-  return is_payload_byte(all_bits);
+  static_assert(kMaxPayloadByte == 0x7F);
+  std::uint64_t all_bits = 0;
+  std::size_t at = 0;
+  for (; command.size() - at >= sizeof all_bits; at += sizeof all_bits) {
+    std::uint64_t word;
+    std::memcpy(&word, command.data() + at, sizeof word);
+    all_bits |= word;
+  }
+  for (; at < command.size(); ++at) all_bits |= static_cast<std::uint8_t>(command[at]);
+  return (all_bits & 0x8080808080808080u) == 0;
 }
 
 std::size_t payload_size(std::span<const std::string_view> batch) {

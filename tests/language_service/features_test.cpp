@@ -50,7 +50,7 @@ TEST(FeaturesTest, HoverOnMnemonicsValuesAndLines) {
        1,
        "MIS",
        {"**MIS**: Mission:", "Takes 2 values, read in decimal", "- first value: 0..12", "- second value: 0..2100",
-        "SBD message 1 of 1 · "}},
+        "\n---\n\nSBD message 1 of 1 · "}},
       {"500", 3, "500", {"The second value of **MIS**, read in decimal: `500`.", "Checked against 0..2100."}},
       {"1FF", 0, "1FF", {"read in hexadecimal: `1FF` = 511.", "Checked against 0..FFFF (0..65535)."}},
       {"F 1FF", 0, "F", {"The first value of **IOW**", "A..F (10..15)"}},

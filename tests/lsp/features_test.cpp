@@ -33,6 +33,7 @@ TEST(LspFeaturesTest, CapabilitiesAndMessageMarks) {
     EXPECT_FALSE(capabilities.contains("codeLensProvider"));
     EXPECT_EQ(driver.request("textDocument/codeLens", {{"textDocument", {{"uri", kUri}}}})["error"]["code"], -32601);
     driver.open(kUri, kText);
+    // Asked for before any diagnostics are published.
     const json hints = driver.request("textDocument/inlayHint", {{"textDocument", {{"uri", kUri}}},
                                                                  {"range", range(position(0, 0), position(9, 0))}});
     ASSERT_EQ(hints["result"].size(), 1u);
@@ -40,6 +41,7 @@ TEST(LspFeaturesTest, CapabilitiesAndMessageMarks) {
     // the plan counts as sondrel-lint --plan does.
     EXPECT_EQ(hints["result"][0]["position"], position(1, 10));
     EXPECT_TRUE(hints["result"][0]["label"].get<std::string>().starts_with("message 1 of 1 · "));
+    EXPECT_EQ(hints["result"][0]["paddingLeft"], true);
     // None outside the range asked for.
     EXPECT_EQ(driver.request("textDocument/inlayHint", {{"textDocument", {{"uri", kUri}}},
                                                         {"range", range(position(0, 0), position(1, 0))}})["result"],

@@ -58,6 +58,9 @@ depth = 2000
 [floats."F 26"]
 modem = "300234010000000"
 
+[floats.F0127]
+modem = "300234010000000"
+
 [extra]
 )",
                                       "floats.toml");
@@ -76,7 +79,9 @@ modem = "300234010000000"
                 "floats.toml:10:1: 'floats.F0124' has no modem = \"...\" (the float's 15-digit modem ID)",
                 "floats.toml:15:1: unknown key 'floats.F0125.depth'; a float knows modem and note",
                 "floats.toml:17:9: the float name 'F 26' holds a space, a control character or a byte outside ASCII",
-                "floats.toml:20:2: unknown key 'extra'; the floats file holds [gateway] and [floats.NAME]",
+                "floats.toml:21:9: 'floats.F0127.modem' is the modem ID of 'F0125' too (300234010000000); each float "
+                "has a modem of its own: correct one of them",
+                "floats.toml:23:2: unknown key 'extra'; the floats file holds [gateway] and [floats.NAME]",
             }));
 }
 
