@@ -79,6 +79,11 @@ TEST(LspProgramTest, ExitStatusFollowsTheLifecycle) {
     EXPECT_EQ(served.status, c.status);
     EXPECT_EQ(served.err, "");
   }
+  // A client that stops reading: the first answer fails to be written,
+  // which ends the server, not a signal.
+  const Served unread = serve(framed(kInitialize) + framed(kShutdown) + framed(kExit), {.stdout_broken_pipe = true});
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(unread.err, "");
 }
 
 TEST(LspProgramTest, BadInputIsAnsweredAndServingGoesOn) {
@@ -201,6 +206,7 @@ TEST(LspProgramTest, VersionAndHelp) {
   const ProgramRun help = run_program(SONDREL_LSP_EXE, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--stdio"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("ARGS:"), std::string::npos) << help.out;  // it takes none
   const ProgramRun wrong = run_program(SONDREL_LSP_EXE, {"--port", "8"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
