@@ -78,9 +78,14 @@ class HelpFormatter : public CLI::Formatter {
     for (const CLI::Option* positional : positionals(app)) {
       arg_rows.emplace_back(value_label(positional), positional->get_description());
     }
-    return fmt::format("{} {}\n{}\n{}\n\n{}\nFLAGS:\n{}\nARGS:\n{}", identity_.display_name, identity_.version,
-                       identity_.author, app->get_description(), make_usage(app, name), two_columns(flag_rows),
-                       two_columns(arg_rows));
+    // A program without arguments has no ARGS section.
+    std::string args;
+    if (!arg_rows.empty()) {
+      args = "\nARGS:\n";
+      args += two_columns(arg_rows);
+    }
+    return fmt::format("{} {}\n{}\n{}\n\n{}\nFLAGS:\n{}{}", identity_.display_name, identity_.version, identity_.author,
+                       app->get_description(), make_usage(app, name), two_columns(flag_rows), args);
   }
 
  private:

@@ -7,16 +7,43 @@
 # and --timeout a value; the values are the command file and the output
 # name.
 
-# The float names of the floats file: --config's when given, else the
-# default one.
+# The float names of the floats file: --config's when given (as
+# "--config FILE", or "--config=FILE", which bash splits at the "="), else
+# the default one. A table [floats.NAME] (spaces and quotes allowed) or an
+# inline table NAME = { ... } under [floats] names a float.
 _sondrel_mail_floats()
 {
     local config="${XDG_CONFIG_HOME:-$HOME/.config}/sondrel/floats.toml" i
     for ((i = 1; i < COMP_CWORD; i++)); do
-        [[ ${COMP_WORDS[i]} == --config ]] && config=${COMP_WORDS[i + 1]}
+        case ${COMP_WORDS[i]} in
+            --config)
+                config=${COMP_WORDS[i + 1]}
+                [[ $config == = ]] && config=${COMP_WORDS[i + 2]}
+                ;;
+            --config=*) config=${COMP_WORDS[i]#--config=} ;;
+        esac
     done
+    [[ $config == "~/"* ]] && config=$HOME/${config#"~/"}
     [[ -r $config ]] || return 0
-    sed -n 's/^[[:space:]]*\[floats\.\([A-Za-z0-9_-]*\)\][[:space:]]*\(#.*\)\{0,1\}$/\1/p' "$config"
+    awk '
+        /^[[:space:]]*\[/ {
+            header = $0
+            sub(/#.*/, "", header)
+            gsub(/[[:space:]"]/, "", header)
+            in_floats = header == "[floats]"
+            if (header ~ /^\[floats\.[^].]+\]$/) {
+                sub(/^\[floats\./, "", header)
+                sub(/\]$/, "", header)
+                print header
+            }
+            next
+        }
+        in_floats && /^[[:space:]]*"?[A-Za-z0-9_.-]+"?[[:space:]]*=[[:space:]]*[{]/ {
+            name = $0
+            sub(/=.*/, "", name)
+            gsub(/[[:space:]"]/, "", name)
+            print name
+        }' "$config"
 }
 
 _sondrel_mail()
@@ -24,6 +51,19 @@ _sondrel_mail()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local previous=${COMP_WORDS[COMP_CWORD - 1]}
     local word used=" " i
+
+    # bash splits "--float=F" into "--float", "=" and "F", and "smtps:" at
+    # the colon: the option before the "=" is the one the value is for.
+    if [[ $cur == = ]]; then
+        cur=""
+    elif [[ $previous == = && $COMP_CWORD -ge 2 ]]; then
+        previous=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+    if [[ $cur == : && ( $previous == smtps || $previous == smtp ) ]]; then
+        COMPREPLY=("://")
+        compopt -o nospace 2>/dev/null
+        return 0
+    fi
 
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include <fmt/core.h>
 
@@ -84,6 +85,7 @@ class Reader {
       return;
     }
     FloatEntry entry{name, {}, {}};
+    TomlPosition modem_where;
     bool sound = true;
     for (const auto& [field_name, field_where, value] : node.members) {
       const std::string field_full = full + "." + control_escaped(field_name);
@@ -104,11 +106,22 @@ class Reader {
         sound = false;
       } else {
         entry.modem = std::move(*text);
+        modem_where = value.where;
       }
     }
     if (sound && entry.modem.empty()) {
       mistake(node.where, "'" + full + "' has no modem = \"...\" (the float's 15-digit modem ID)");
       sound = false;
+    }
+    // Two floats with one modem ID are an entry copied and not corrected:
+    // the mails of one would reach the other.
+    if (!entry.modem.empty()) {
+      const auto [same, first] = modems_.try_emplace(entry.modem, name);
+      if (!first) {
+        mistake(modem_where, "'" + full + ".modem' is the modem ID of '" + control_escaped(same->second) + "' too (" +
+                                 entry.modem + "); each float has a modem of its own: correct one of them");
+        sound = false;
+      }
     }
     if (sound) file_.floats.push_back(std::move(entry));
   }
@@ -165,6 +178,7 @@ class Reader {
 
   std::string_view path_;
   FloatsFile file_;
+  std::unordered_map<std::string, std::string> modems_;  // each sound modem ID, to the first float that has it
   std::vector<Mistake> mistakes_;
 };
 

@@ -11,7 +11,8 @@
 //   modem = "490154203237518"
 //   note = "North Atlantic, deployed 2026-03"
 //
-// Every key is optional but a float's modem. No password is read from it.
+// Every key is optional but a float's modem, and no two floats share a
+// modem. No password is read from it.
 #pragma once
 
 #include <expected>

@@ -118,8 +118,8 @@ std::expected<std::vector<const OutgoingMail*>, int> settle_what_goes(const RunS
     const std::string lines = maybe_arrived_lines(plan);
     if (terminal) {
       terminal->show(lines);
-      resend_unknown = terminal->ask(fmt::format(
-          "Send again the {} that maybe arrived? [y/N] ", plural(plan.maybe_arrived.size(), "mail", "mails")));
+      resend_unknown = terminal->ask(fmt::format("Send again the {} that maybe arrived? [y/N] ",
+                                                 plural(plan.maybe_arrived.size(), "mail", "mails")));
     } else {
       write_stdout(lines);
     }
@@ -162,14 +162,18 @@ std::string stop_report(const Stop& stop, const std::vector<const OutgoingMail*>
     text += fmt::format("  {}: {}\n", state, mail_label(*mails[i]));
   }
   const bool held = stop.current != Current::not_sent;
-  text += fmt::format("sent {} of {}; the journal {} holds {}{}.\n", sent, plural(mails.size(), "mail", "mails"),
-                      control_escaped(journal_path.string()), sent == 1 ? "it" : sent == 0 ? "none" : "them",
-                      held ? (sent == 0 ? " sent and the one under way as maybe arrived"
-                                        : " and the one under way as maybe arrived")
-                           : "");
+  text += fmt::format(
+      "sent {} of {}; the journal {} holds {}{}.\n", sent, plural(mails.size(), "mail", "mails"),
+      control_escaped(journal_path.string()),
+      sent == 1   ? "it"
+      : sent == 0 ? "none"
+                  : "them",
+      held ? (sent == 0 ? " sent and the one under way as maybe arrived" : " and the one under way as maybe arrived")
+           : "");
   if (held) {
-    text += "The mail that maybe arrived is not sent again by the same command: check with the gateway, and give "
-            "--resend-unknown to send it again. ";
+    text +=
+        "The mail that maybe arrived is not sent again by the same command: check with the gateway, and give "
+        "--resend-unknown to send it again. ";
   }
   text += !stop.retry_helps ? "Once that is put right, the same command sends only the mails not sent.\n"
           : stop.temporary  ? "Run the same command again later to send only the mails not sent.\n"
@@ -179,8 +183,15 @@ std::string stop_report(const Stop& stop, const std::vector<const OutgoingMail*>
 
 JournalEntry journal_entry(JournalState state, const RunSettings& settings, const OutgoingMail& mail,
                            std::string reply) {
-  return {journal_time_now(), state,       settings.to,  *settings.smtp,   mail.recipient->float_name,
-          mail.recipient->modem, mail.attachment_name, mail.sha256, std::move(reply)};
+  return {journal_time_now(),
+          state,
+          settings.to,
+          *settings.smtp,
+          mail.recipient->float_name,
+          mail.recipient->modem,
+          mail.attachment_name,
+          mail.sha256,
+          std::move(reply)};
 }
 
 // Sends `mails` in order, each recorded as going before its content goes
@@ -198,9 +209,10 @@ int send_in_order(SmtpSession& session, Journal& journal, const RunSettings& set
     auto reply = session.send(settings.from, settings.to, mail.bytes, [&]() -> std::expected<void, std::string> {
       auto recorded = journal.record_sending(journal_entry(JournalState::sending, settings, mail, {}));
       if (!recorded) {
-        return std::unexpected(fmt::format("the journal {} could not be written ({}), so the mail was not sent; "
-                                           "free space there (or lift the file size limit)",
-                                           journal_shown, recorded.error().text()));
+        return std::unexpected(
+            fmt::format("the journal {} could not be written ({}), so the mail was not sent; "
+                        "free space there (or lift the file size limit)",
+                        journal_shown, recorded.error().text()));
       }
       content_went = true;
       return {};
@@ -244,9 +256,10 @@ int send_in_order(SmtpSession& session, Journal& journal, const RunSettings& set
     flush_stdout();
   }
   if (auto synced = journal.sync(); !synced) {
-    report_error(fmt::format("every mail went, but the journal {} could not be synced ({}); the next run may take "
-                             "the last one as maybe arrived",
-                             journal_shown, synced.error().text()));
+    report_error(
+        fmt::format("every mail went, but the journal {} could not be synced ({}); the next run may take "
+                    "the last one as maybe arrived",
+                    journal_shown, synced.error().text()));
     return kExitFailure;
   }
   return kExitSuccess;
@@ -276,9 +289,10 @@ std::expected<Journal, int> open_journal(const std::filesystem::path& path) {
 std::string held_back_report(const RunPlan& plan) {
   const std::size_t count = plan.maybe_arrived.size();
   if (count == 0) return {};
-  return fmt::format("{} maybe arrived and {} not sent again (above): check with the gateway; --resend-unknown sends "
-                     "{} again",
-                     plural(count, "mail", "mails"), count == 1 ? "was" : "were", count == 1 ? "it" : "them");
+  return fmt::format(
+      "{} maybe arrived and {} not sent again (above): check with the gateway; --resend-unknown sends "
+      "{} again",
+      plural(count, "mail", "mails"), count == 1 ? "was" : "were", count == 1 ? "it" : "them");
 }
 
 // Sends the settled mails: the password from password-command, the
@@ -287,8 +301,9 @@ int send_settled(const RunSettings& settings, const MailOptions& options, Login 
                  const std::vector<const OutgoingMail*>& going, const std::filesystem::path& journal_path) {
   // From here a signal stops the run with its report.
   note_interruptions();
-  SmtpSettings smtp{*settings.smtp,         options.plain,   options.cacert, std::move(login.user),
-                    std::move(login.password), options.timeout_seconds, options.verbose};
+  SmtpSettings smtp{
+      *settings.smtp,          options.plain,  options.cacert, std::move(login.user), std::move(login.password),
+      options.timeout_seconds, options.verbose};
   if (settings.password_command) {
     auto password = run_password_command(*settings.password_command, options.timeout_seconds);
     if (!password) {

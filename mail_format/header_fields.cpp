@@ -25,7 +25,7 @@ std::string character_name(std::string_view text, std::size_t at) {
       break;
   }
   if (byte < 0x20 || byte == 0x7F) return fmt::format("the control character {}", escaped(text.substr(at, 1)));
-  if (byte >= 0x80) return fmt::format("the byte {}, which is not ASCII", escaped(text.substr(at, 1)));
+  if (byte >= 0x80) return fmt::format("the byte {} (not ASCII)", escaped(text.substr(at, 1)));
   return fmt::format("'{}'", static_cast<char>(byte));
 }
 

@@ -32,7 +32,8 @@ std::string compose_mail(const MailParts& parts) {
   mail += "To: " + parts.to + "\r\n";
   mail += "Subject: " + parts.modem_id + "\r\n";
   mail += "Date: " + parts.date + "\r\n";
-  mail += "Message-ID: <" + parts.message_id + ">\r\n";
+  mail += std::string(kMessageIdLinePrefix) + parts.message_id + ">\r\n";
+  if (parts.draft) mail += "X-Unsent: 1\r\n";
   mail += "MIME-Version: 1.0\r\n";
   mail += fmt::format("Content-Type: multipart/mixed; boundary=\"{}\"\r\n", kBoundary);
   mail += "\r\n";
@@ -62,13 +63,15 @@ std::string mail_date(std::time_t when) {
 }
 
 std::string message_id(std::time_t when, std::uint64_t nonce, std::size_t index, std::string_view from) {
-  // A domain too long for the header line gives way to one that is only
-  // ever used for identifiers.
-  constexpr std::size_t kLongestDomain = 32;
   const std::size_t at = from.rfind('@');
-  std::string_view domain = at == std::string_view::npos ? std::string_view() : from.substr(at + 1);
-  if (domain.empty() || domain.size() > kLongestDomain) domain = "sondrel-mail.invalid";
-  return fmt::format("{}.{:016x}.{}@{}", static_cast<long long>(when), nonce, index, domain);
+  const std::string_view domain = at == std::string_view::npos ? std::string_view() : from.substr(at + 1);
+  const std::string local = fmt::format("{}.{:016x}.{}", static_cast<long long>(when), nonce, index);
+  // A domain that would take the header line past its length gives way to
+  // a short one that is only ever used for identifiers.
+  if (domain.empty() || kMessageIdLinePrefix.size() + local.size() + 1 + domain.size() + 1 > kLongestHeaderLine) {
+    return local + "@sondrel-mail.invalid";
+  }
+  return local + "@" + std::string(domain);
 }
 
 }  // namespace sondrel::mail_format

@@ -1,5 +1,6 @@
-// One mail per SBD message, composed once: the same bytes are written to
-// an .eml file and sent to the server.
+// One mail per SBD message, composed once per run: the bytes a run sends
+// are the bytes of the copies it keeps. A dry run's .eml files are the same
+// mails but for their Date and Message-ID, which are made anew each run.
 //
 // The mail (RFC 5322 with MIME), every line ended by CR LF and at most 78
 // characters long:
@@ -9,6 +10,7 @@
 //   Subject: MODEM ID
 //   Date: DATE
 //   Message-ID: <ID>
+//   X-Unsent: 1                (a draft only)
 //   MIME-Version: 1.0
 //   Content-Type: multipart/mixed; boundary="=_sondrel-mail"
 //
@@ -56,6 +58,7 @@ struct MailParts {
   std::string attachment_name;               // "<out>.<i>.sbd" without directories
   std::vector<std::string> commands;         // the commands the message carries
   std::span<const std::uint8_t> attachment;  // the SBD message
+  bool draft = false;                        // marked unsent: a mail client opens it ready to send
 };
 
 // The mail's bytes.
@@ -64,9 +67,17 @@ std::string compose_mail(const MailParts& parts);
 // `when` as a mail's Date: "Wed, 16 Dec 2026 04:21:12 +0000" (UTC).
 std::string mail_date(std::time_t when);
 
+// The longest line of a mail, without its CR LF.
+inline constexpr std::size_t kLongestHeaderLine = 78;
+
+// What the Message-ID line holds before the identifier.
+inline constexpr std::string_view kMessageIdLinePrefix = "Message-ID: <";
+
 // A Message-ID's inside for the mail numbered `index` in this run, unique
 // by the run's time and `nonce` (random), under the domain of the sender's
-// address `from` when that fits the header line.
+// address `from` when the whole header line then stays within 78
+// characters, else under "sondrel-mail.invalid" (which keeps it within 78
+// for any index below 10^14 and any time before the year 5138).
 std::string message_id(std::time_t when, std::uint64_t nonce, std::size_t index, std::string_view from);
 
 }  // namespace sondrel::mail_format

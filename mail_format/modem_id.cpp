@@ -1,15 +1,29 @@
 #include "modem_id.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
+#include "unicode.hpp"
 
 namespace sondrel::mail_format {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The character that starts `text`, quoted with control characters
+// escaped. A character outside ASCII is shown whole and with its code
+// point, as a full-width digit or one of another script looks like an ASCII
+// digit; a byte that starts no well-formed character is shown alone.
+std::string character_shown(std::string_view text) {
+  const std::size_t length = utf8_character_length(text);
+  if (length <= 1) return "'" + control_escaped(text.substr(0, 1)) + "'";
+  std::size_t offset = 0;
+  const std::uint32_t code_point = next_code_point(text, offset);
+  return fmt::format("'{}' (U+{:04X})", control_escaped(text.substr(0, length)), code_point);
+}
 
 }  // namespace
 
@@ -31,8 +45,10 @@ char luhn_check_digit(std::string_view digits) {
 std::optional<std::string> modem_id_fault(std::string_view id) {
   const auto not_digit = std::ranges::find_if(id, [](char c) { return !is_digit(c); });
   if (not_digit != id.end()) {
-    return fmt::format("'{}' at position {} is not a decimal digit", control_escaped(std::string_view(&*not_digit, 1)),
-                       not_digit - id.begin() + 1);
+    // Every character before it is an ASCII digit, so its byte offset is
+    // its place among the characters too.
+    const auto at = static_cast<std::size_t>(not_digit - id.begin());
+    return fmt::format("{} at position {} is not a decimal digit", character_shown(id.substr(at)), at + 1);
   }
   if (id.size() != kModemIdDigits) {
     return "a modem ID has " + std::to_string(kModemIdDigits) + " digits, this one has " + std::to_string(id.size());

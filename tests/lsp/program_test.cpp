@@ -79,6 +79,11 @@ TEST(LspProgramTest, ExitStatusFollowsTheLifecycle) {
     EXPECT_EQ(served.status, c.status);
     EXPECT_EQ(served.err, "");
   }
+  // A client that stops reading: the first answer fails to be written,
+  // which ends the server, not a signal.
+  const Served unread = serve(framed(kInitialize) + framed(kShutdown) + framed(kExit), {.stdout_broken_pipe = true});
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(unread.err, "");
 }
 
 TEST(LspProgramTest, BadInputIsAnsweredAndServingGoesOn) {
@@ -158,6 +163,42 @@ TEST(LspProgramTest, ReadsAheadOfWhatItHandles) {
   EXPECT_EQ(published[0]["diagnostics"][0]["code"], "above-maximum");
 }
 
+// The SBD files written for the client are sondrel's, and nothing sondrel
+// prints reaches the protocol's stream.
+TEST(LspProgramTest, WritesTheSbdFilesOfADocument) {
+  TempDir by_server;
+  TempDir by_sondrel;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "MIS 1 " + std::to_string(500 + i) + "\n";
+  for (const TempDir* dir : {&by_server, &by_sondrel}) std::ofstream(*dir / "plan.txt", std::ios::binary) << text;
+  ASSERT_EQ(run_program(SONDREL_EXE, {"plan.txt"}, {.cwd = by_sondrel.path()}).status, 0);
+  const std::string uri = "file://" + (by_server / "plan.txt").string();
+  const json open = {{"jsonrpc", "2.0"},
+                     {"method", "textDocument/didOpen"},
+                     {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text}}}}}};
+  const json write = {{"jsonrpc", "2.0"},
+                      {"id", 4},
+                      {"method", "workspace/executeCommand"},
+                      {"params", {{"command", "sondrel.writeSbdFiles"}, {"arguments", {uri}}}}};
+  Served served = serve(framed(kInitialize) + framed(open) + framed(write) + framed(kShutdown) + framed(kExit));
+  EXPECT_EQ(served.status, 0);
+  EXPECT_EQ(served.err, "");
+  const auto answer = std::ranges::find_if(served.messages, [](const json& m) { return m.value("id", 0) == 4; });
+  ASSERT_NE(answer, served.messages.end());
+  EXPECT_EQ((*answer)["result"]["written"], true) << answer->dump();
+  const std::vector<std::string> names = {"plan.txt.0.sbd", "plan.txt.1.sbd"};
+  ASSERT_EQ((*answer)["result"]["files"].size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ((*answer)["result"]["files"][i], (by_server / names[i]).string());
+    std::ifstream written(by_server / names[i], std::ios::binary);
+    std::ifstream expected(by_sondrel / names[i], std::ios::binary);
+    const std::string written_bytes((std::istreambuf_iterator<char>(written)), {});
+    const std::string expected_bytes((std::istreambuf_iterator<char>(expected)), {});
+    EXPECT_FALSE(expected_bytes.empty());
+    EXPECT_EQ(written_bytes, expected_bytes) << names[i];
+  }
+}
+
 TEST(LspProgramTest, VersionAndHelp) {
   const ProgramRun version = run_program(SONDREL_LSP_EXE, {"--version"});
   EXPECT_EQ(version.status, 0);
@@ -165,6 +206,7 @@ TEST(LspProgramTest, VersionAndHelp) {
   const ProgramRun help = run_program(SONDREL_LSP_EXE, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--stdio"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("ARGS:"), std::string::npos) << help.out;  // it takes none
   const ProgramRun wrong = run_program(SONDREL_LSP_EXE, {"--port", "8"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");

@@ -58,6 +58,9 @@ depth = 2000
 [floats."F 26"]
 modem = "300234010000000"
 
+[floats.F0127]
+modem = "300234010000000"
+
 [extra]
 )",
                                       "floats.toml");
@@ -76,7 +79,9 @@ modem = "300234010000000"
                 "floats.toml:10:1: 'floats.F0124' has no modem = \"...\" (the float's 15-digit modem ID)",
                 "floats.toml:15:1: unknown key 'floats.F0125.depth'; a float knows modem and note",
                 "floats.toml:17:9: the float name 'F 26' holds a space, a control character or a byte outside ASCII",
-                "floats.toml:20:2: unknown key 'extra'; the floats file holds [gateway] and [floats.NAME]",
+                "floats.toml:21:9: 'floats.F0127.modem' is the modem ID of 'F0125' too (300234010000000); each float "
+                "has a modem of its own: correct one of them",
+                "floats.toml:23:2: unknown key 'extra'; the floats file holds [gateway] and [floats.NAME]",
             }));
 }
 
@@ -95,6 +100,23 @@ TEST(FloatsFile, ReportsTomlThatDoesNotParse) {
   EXPECT_EQ(parse_floats_file("[\x1B]", "f.toml").error(),
             std::vector<std::string>{"f.toml:1:2: not valid TOML: a key expected (letters, digits, '_' and '-', or a "
                                      "string in quotes), found the control character 0x1B"});
+}
+
+TEST(FloatsFile, ReportsTablesThatAreNotTablesAndFloatNamesThatCannotBeJournaled) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"gateway = \"gateway@example.org\"\n", "f.toml:1:11: 'gateway' must be a table: [gateway]"},
+      {"floats = [1]\n", "f.toml:1:10: 'floats' must hold one table per float: [floats.NAME]"},
+      {"[floats]\nF1 = \"490154203237518\"\n",
+       "f.toml:2:6: 'floats.F1' must be a table: [floats.F1] with modem = \"...\""},
+      {"[floats.\"F\\u007F\"]\nmodem = \"490154203237518\"\n",
+       "f.toml:1:9: the float name 'F\\x7f' holds a space, a control character or a byte outside ASCII"},
+      {"[floats.\"\"]\nmodem = \"490154203237518\"\n", "f.toml:1:9: the float name '' is empty"},
+  };
+  for (const auto& [text, mistake] : cases) {
+    const auto file = parse_floats_file(text, "f.toml");
+    ASSERT_FALSE(file) << text;
+    EXPECT_EQ(file.error(), std::vector<std::string>{mistake}) << text;
+  }
 }
 
 // Any TOML that means the same is read the same: dotted keys, inline

@@ -44,6 +44,16 @@ modem = "300234010000000"
 """
 
 
+def modem_id(number):
+    """A sound modem ID of its own for each number: 14 digits and their Luhn check digit."""
+    payload = "30023401%06d" % number
+    total = 0
+    for place, digit in enumerate(reversed(payload)):
+        value = int(digit) * (2 if place % 2 == 0 else 1)
+        total += value - 9 if value > 9 else value
+    return payload + str((10 - total % 10) % 10)
+
+
 class MailTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -276,11 +286,11 @@ class MailTest(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(self.dir, "out")), args)
 
     def test_an_unknown_float_among_many_is_shown_the_nearest_names(self):
-        floats = "".join('[floats.F%04d]\nmodem = "%s"\n' % (n, MODEM) for n in range(0, 2000, 7))
+        floats = "".join('[floats.F%04d]\nmodem = "%s"\n' % (n, modem_id(n)) for n in range(0, 2000, 7))
         self.write("many.toml", '[gateway]\nto = "gateway@example.org"\nfrom = "ops@example.org"\n' + floats)
         run = self.mail("--config", "many.toml", "--float", "F1000", "--eml", "out", "plan.txt")
         self.assertEqual(run.returncode, 2)
-        five = "".join('[floats.F%d]\nmodem = "%s"\n' % (n, MODEM) for n in range(5))
+        five = "".join('[floats.F%d]\nmodem = "%s"\n' % (n, modem_id(n)) for n in range(5))
         self.write("five.toml", '[gateway]\nto = "gateway@example.org"\nfrom = "ops@example.org"\n' + five)
         few = self.mail("--config", "five.toml", "--float", "F7", "--eml", "out", "plan.txt")
         self.assertEqual(few.stderr, "sondrel-mail: no float 'F7' in the floats file five.toml; it knows F0, F1, F2, "
@@ -469,6 +479,12 @@ class MailTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())] * 2)
             self.assert_mails(server.handler.mails[:1], [MODEM], self.sbd_files(self.plan), "plan.txt")
+        # An entry that names no login gives its password to the login named.
+        self.write_netrc('machine 127.0.0.1 password "%s"\n' % PASSWORD)
+        with TestServer(self.good_tls) as server:
+            run = self.send(server, "--float", "F0123", "--resend", "plan.txt")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())])
 
     def test_a_login_without_a_password_is_refused_before_anything_is_sent(self):
         self.floats_file_without_password_command()
@@ -545,10 +561,22 @@ class MailTest(unittest.TestCase):
                 self.assertEqual(server.handler.logins, [])
 
     def test_password_command_that_leaves_a_child_holding_its_output(self):
-        # The shell ends at once; what it started keeps the output open for ten minutes.
-        self.set_password_command("cat %s; sleep 300 2>/dev/null &" % os.path.join(self.dir, "password"))
+        # The shell ends at once; what it started keeps the output open for five minutes.
+        group_file = os.path.join(self.dir, "group")
+        self.set_password_command("cat %s; echo $$ > %s; sleep 300 2>/dev/null &"
+                                  % (os.path.join(self.dir, "password"), group_file))
+
+        def end_what_the_command_left(group):
+            try:
+                os.killpg(group, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         with TestServer(self.good_tls) as server:
             run = self.send(server, "--float", "F0123", "plan.txt")
+            # The shell's process ID names the command's process group.
+            if os.path.exists(group_file):
+                with open(group_file) as f:
+                    self.addCleanup(end_what_the_command_left, int(f.read()))
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(server.handler.logins, [(USER.encode(), PASSWORD.encode())])
 

@@ -1,6 +1,7 @@
 // A whole composed mail, the header checks that guard it, its text part's
 // quoted-printable, and reading a mail back.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,35 @@ TEST(MailComposition, LinesStayWithin78CharactersAtTheLimits) {
   }
 }
 
+// The Message-ID line keeps the sender's domain while the line fits in 78
+// characters, and takes the short stand-in from the first index that would
+// take it past.
+TEST(MailComposition, MessageIdLineStaysWithin78Characters) {
+  const std::string domain = std::string(28, 'd') + ".org";  // 32 characters
+  const std::string from = "ops@" + domain;
+  const std::time_t when = 1797395272;
+  struct Case {
+    std::size_t index;
+    std::string from;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {999, from, "1797395272.00000000000000ff.999@" + domain},
+      {1000, from, "1797395272.00000000000000ff.1000@sondrel-mail.invalid"},
+      {99999999999999, from, "1797395272.00000000000000ff.99999999999999@sondrel-mail.invalid"},
+      {0, "ops@" + std::string(34, 'd'), "1797395272.00000000000000ff.0@" + std::string(34, 'd')},
+      {0, "ops@" + std::string(35, 'd'), "1797395272.00000000000000ff.0@sondrel-mail.invalid"},
+      {7, "ops", "1797395272.00000000000000ff.7@sondrel-mail.invalid"},
+      {7, "ops@", "1797395272.00000000000000ff.7@sondrel-mail.invalid"},
+  };
+  for (const auto& [index, sender, expected] : cases) {
+    const std::string id = message_id(when, 0xff, index, sender);
+    EXPECT_EQ(id, expected) << index << " " << sender;
+    EXPECT_LE(std::string("Message-ID: <" + id + ">").size(), 78u) << id;
+  }
+  EXPECT_EQ(std::string("Message-ID: <" + cases[0].expected + ">").size(), 78u);
+}
+
 // What sondrel-inspect reads back: the mail as composed, and as a mail
 // client may save it again (LF line ends, header lines folded elsewhere).
 TEST(EmlReading, ReadsBackWhatWasComposed) {
@@ -146,7 +176,7 @@ TEST(HeaderFields, RefusesWhatCouldBreakOrAddAHeaderLine) {
       {std::string("gate\0way@example.org", 20),
        "it holds a NUL byte at position 5, which cannot stand in a mail header"},
       {"gat\xc3\xa9@example.org",
-       "it holds the byte \\xc3, which is not ASCII at position 4, which cannot stand in a mail header"},
+       "it holds the byte \\xc3 (not ASCII) at position 4, which cannot stand in a mail header"},
       {"gateway", "it has no '@'"},
       {"", "it is empty"},
       {"Gateway <gateway@example.org>", "a space at position 8 cannot stand in its local part (before '@')"},
@@ -166,7 +196,7 @@ TEST(HeaderFields, RefusesWhatCouldBreakOrAddAHeaderLine) {
       {"plan;x.0.sbd", "it holds ';' at position 5, which a mail header would have to quote or encode"},
       {"plan\".0.sbd", "it holds '\"' at position 5, which a mail header would have to quote or encode"},
       {"pl\xc3\xa4n.0.sbd",
-       "it holds the byte \\xc3, which is not ASCII at position 3, which a mail header would have to quote or encode"},
+       "it holds the byte \\xc3 (not ASCII) at position 3, which a mail header would have to quote or encode"},
       {"plan=.0.sbd", "it holds '=' at position 5, which a mail header would have to quote or encode"},
       {std::string(65, 'n') + ".0.sbd", "it is 71 characters long, more than the 68 that fit on one header line"},
   };

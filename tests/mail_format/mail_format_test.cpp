@@ -49,6 +49,12 @@ TEST(ModemId, TheReasonSaysWhatIsWrong) {
       {"49015420323751O", "'O' at position 15 is not a decimal digit"},
       {"4901 542032375", "' ' at position 5 is not a decimal digit"},
       {"49015\n420323751", "'\\n' at position 6 is not a decimal digit"},
+      {"\xEF\xBC\x94"
+       "90154203237518",
+       "'\xEF\xBC\x94' (U+FF14) at position 1 is not a decimal digit"},
+      {"4901542032375\xD9\xA1", "'\xD9\xA1' (U+0661) at position 14 is not a decimal digit"},
+      {"49015\xC2\x85", "'\\xc2\\x85' (U+0085) at position 6 is not a decimal digit"},
+      {"49015\xEF\xBC", "'\\xef' at position 6 is not a decimal digit"},
   };
   for (const auto& [id, reason] : cases) EXPECT_EQ(modem_id_fault(id), reason) << id;
 }

@@ -7,7 +7,7 @@ import { textBoxState } from "./editor/text-box.js";
 import { enginePort, engineScriptRan, onEngineWorker, wantEngineWorker } from "./engine/hub.js";
 import { keptText } from "./files/kept-text.js";
 import {
-  answer, answerKept, byId, convertCrLineEnds, convertFile, keepNow, makeEditor, offerFile, offerKept, onEngineMessage, outputName, page,
+  answer, answerKept, byId, convertCrLineEnds, convertFile, fillMailFields, keepNow, makeMails, saveAllMails, makeEditor, offerFile, offerKept, onEngineMessage, outputName, page,
   saveAll, saveFile, savePrinted, sendSettings, showFirstCheck, showProblems, start, status, unchecked,
 } from "./page.js";
 
@@ -37,9 +37,19 @@ fileInput.addEventListener("change", () => {
   if (file) offerFile(file);
 });
 // A file dropped anywhere on the page is opened, never shown by the
-// browser in place of the page.
-document.addEventListener("dragover", (event) => event.preventDefault());
+// browser in place of the page. The editor is marked while a file is
+// dragged over it.
+const editorBox = byId("editor");
+const dragsFiles = (event) => event.dataTransfer?.types.includes("Files") ?? false;
+document.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  editorBox.classList.toggle("is-drop-target", dragsFiles(event) && editorBox.contains(event.target));
+});
+document.addEventListener("dragleave", (event) => {
+  if (!event.relatedTarget || !editorBox.contains(event.relatedTarget)) editorBox.classList.remove("is-drop-target");
+});
 document.addEventListener("drop", (event) => {
+  editorBox.classList.remove("is-drop-target");
   event.preventDefault();
   const [file] = event.dataTransfer?.files ?? [];
   if (file) offerFile(file);
@@ -56,6 +66,12 @@ byId("kept-discard").addEventListener("click", () => answerKept(false));
 byId("save-file").addEventListener("click", saveFile);
 byId("save-printed").addEventListener("click", savePrinted);
 byId("download-all").addEventListener("click", saveAll);
+byId("mail-form").addEventListener("submit", (event) => {
+  event.preventDefault();
+  makeMails();
+});
+byId("download-mails").addEventListener("click", saveAllMails);
+fillMailFields();
 // Ctrl+S (Cmd+S) saves the command file, not the page.
 document.addEventListener("keydown", (event) => {
   if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey && event.key.toLowerCase() === "s") {

@@ -104,7 +104,7 @@ const marks = new CheckingMarks(
     problems: { busy: byId("diagnostics"), dimmed: [byId("diagnostics"), byId("summary")] },
     messages: { busy: byId("messages-pane"), dimmed: [byId("messages-pane")] },
   },
-  () => byId("messages-pane").querySelectorAll("button.download, #download-all"),
+  () => byId("messages-pane").querySelectorAll("button.download, #download-all, #make-mails, #download-mails"),
 );
 const markProblemsChecking = (checking) => marks.set("problems", checking);
 const markMessagesChecking = (checking) => marks.set("messages", checking);
@@ -143,9 +143,43 @@ function load(text, format, bytes, fresh = false) {
   page.changes = [];
   if (!fresh) editor.load(text, page.convertFrom !== null);
   page.saved = { doc: editor.doc(), bytes };
+  heldEdits = null;
   post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
+  sentVersion = page.version;
   setModified(false);
   markChecking();
+}
+
+// The engine's worker is sent an edit only once it has checked the text
+// it was sent last: the edits made meanwhile wait here, taken together,
+// and go as one, which it checks once. Left to the worker, the edits that
+// came during a check could not be taken together before the next one,
+// as a browser may run the worker's next step before the messages that
+// wait for it (Firefox does), and a long text was checked once for every
+// key typed.
+let sentVersion = 0;
+let workerCheckedVersion = 0;
+// The edits not yet sent: their changes, composed, the version they make
+// and whether the page has checked it itself.
+let heldEdits = null;
+
+function sendEdit(version, changes, checkedOnPage) {
+  if (workerCheckedVersion < sentVersion) {
+    heldEdits = { version, changes: heldEdits ? heldEdits.changes.compose(changes) : changes, checkedOnPage };
+    return;
+  }
+  post({ type: "edit", version, changes: changes.toJSON(), checkedOnPage });
+  sentVersion = version;
+}
+
+// The worker has checked `version`: the edits held meanwhile go now.
+function workerChecked(version) {
+  workerCheckedVersion = Math.max(workerCheckedVersion, version);
+  if (heldEdits && workerCheckedVersion >= sentVersion) {
+    const { version: held, changes, checkedOnPage } = heldEdits;
+    heldEdits = null;
+    sendEdit(held, changes, checkedOnPage);
+  }
 }
 
 // A short text is checked on the page's own thread, with the same engine
@@ -222,7 +256,7 @@ export function makeEditor(parent, typed) {
       page.openedBytes = back ? bytes : null;
       if (page.modified === back) setModified(!back);
       else keepLater();
-      post({ type: "edit", version: page.version, changes: changes.toJSON(), checkedOnPage: checkedNow !== null });
+      sendEdit(page.version, changes, checkedNow !== null);
       markMessagesChecking(true);
       if (!showCheckedNow()) markProblemsChecking(true);
     },
@@ -472,9 +506,75 @@ function showConverted({ version, settingsId, run: ran, files, output, plan }) {
   all.hidden = page.offered.length === 0;
   all.textContent = `Download all as ${name}.zip`;
   markMessagesChecking(false);
+  showMailsFor(run);
   page.conversions += 1;
   page.lastConversion = { version, started, finished: performance.now() };
   settle();
+}
+
+// The mails of the SBD files offered, made on request by the engine's
+// worker with the same code as sondrel-mail. Mails made for an older text
+// or older settings are taken away when the new ones' files come.
+let mailsAsked = 0;
+const MAIL_FIELDS = "sondrel.mail-fields";
+
+function showMailsFor() {
+  byId("make-mails").disabled = page.offered.length === 0;
+  byId("mails").replaceChildren();
+  byId("download-mails").hidden = true;
+  byId("mails-problem").hidden = true;
+  page.mails = null;
+}
+
+export function makeMails() {
+  const fields = { modem: byId("mail-modem").value.trim(), to: byId("mail-to").value.trim(), from: byId("mail-from").value.trim() };
+  try {
+    localStorage.setItem(MAIL_FIELDS, JSON.stringify(fields));
+  } catch {
+    // Storage turned off: the fields are typed again next time.
+  }
+  const nonce = [...crypto.getRandomValues(new Uint32Array(2))];
+  post({ type: "mails", id: ++mailsAsked, fields, when: Math.floor(Date.now() / 1000), nonce });
+}
+
+// The fields as last used, on this browser.
+export function fillMailFields() {
+  let fields = null;
+  try {
+    fields = JSON.parse(localStorage.getItem(MAIL_FIELDS));
+  } catch {
+    fields = null;
+  }
+  if (!fields) return;
+  for (const key of ["modem", "to", "from"]) if (typeof fields[key] === "string") byId(`mail-${key}`).value = fields[key];
+}
+
+const encoder = new TextEncoder();
+
+function showMails({ id, result }) {
+  if (id !== mailsAsked) return;
+  const problem = byId("mails-problem");
+  problem.hidden = !result.problem;
+  problem.textContent = result.problem ? `No mails: ${result.problem}.` : "";
+  page.mails = result.mails?.map((m) => ({ name: m.file, attachment: m.attachment, bytes: encoder.encode(m.eml) })) ?? null;
+  const items = (page.mails ?? []).map((mail) => {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "download mail-download";
+    button.textContent = `Download ${mail.name}`;
+    button.addEventListener("click", () => download(mail.name, mail.bytes, "message/rfc822"));
+    const item = document.createElement("li");
+    item.append(button, ` (${mail.attachment})`);
+    return item;
+  });
+  byId("mails").replaceChildren(...items);
+  const all = byId("download-mails");
+  all.hidden = items.length === 0;
+  all.textContent = `Download all mails as ${page.settings.outputName}.mails.zip`;
+}
+
+export async function saveAllMails() {
+  download(`${page.settings.outputName}.mails.zip`, await zipOf(page.mails), "application/zip");
 }
 
 // Under the editor: the counts, and the first error by line, which a
@@ -536,9 +636,16 @@ export function onEngineMessage({ data }) {
       break;
     case "checked":
       showChecked(data);
+      workerChecked(data.version);
+      break;
+    case "caught-up":
+      workerChecked(data.version);
       break;
     case "converted":
       showConverted(data);
+      break;
+    case "mails":
+      showMails(data);
       break;
     case "catalogue":
       page.catalogue = data.catalogue;

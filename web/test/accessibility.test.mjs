@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launch, openFile, press, root, withPage } from "./harness.mjs";
+import { launch, launchForDark, openFile, press, root, withPage } from "./harness.mjs";
 import { writePlans } from "./plans.mjs";
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
@@ -20,11 +20,15 @@ const plans = writePlans({
 });
 
 let browser;
+// Firefox's pages in their dark theme need a browser of their own.
+let darkFirefox = null;
 before(async () => {
   browser = await launch();
+  darkFirefox = await launchForDark();
 });
 after(async () => {
   await browser?.close();
+  await darkFirefox?.close();
 });
 
 // axe-core's findings on the page as it is, one line each: the rule, and
@@ -71,10 +75,12 @@ describe("axe-core finds nothing", () => {
     { name: "at phone width with errors", file: plans["errors.txt"], viewport: { width: 390, height: 844 } },
     { name: "with the search panel open", file: plans["errors.txt"], action: openSearch },
     { name: "with a mark's problems shown beside it", file: plans["errors.txt"], action: hoverMark },
+    { name: "in the dark theme, with errors and warnings", file: plans["errors.txt"], dark: true },
   ];
-  for (const { name, file, unchecked, viewport, held, action } of states) {
+  for (const { name, file, unchecked, viewport, held, action, dark } of states) {
     test(name, async () => {
-      await withPage(browser, { viewport, holdBack: held }, async (tab) => {
+      await withPage(dark ? darkFirefox ?? browser : browser, { viewport, holdBack: held, dark }, async (tab) => {
+        if (dark) assert.equal(await tab.evaluate(() => getComputedStyle(document.documentElement).backgroundColor), "rgb(22, 22, 22)");
         if (file) await openFile(tab, file);
         if (unchecked) await tab.click("#unchecked");
         if (action) await action(tab);

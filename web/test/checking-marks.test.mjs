@@ -60,15 +60,21 @@ test("a stale part is busy at once and dimmed only after a moment", () => {
 
 test("results back in time are never dimmed, and a later stale spell starts its own wait", () => {
   const { parts, marks } = page();
+  const dimmed = () => parts.problems.dimmed[0].dimmed;
   marks.set("problems", true);
   advanceTo(100);
   marks.set("problems", false);
-  advanceTo(140);
+  advanceTo(DIM_AFTER_MS + 10);
+  assert.equal(dimmed(), false, "dimmed although back in time");
   marks.set("problems", true);
+  advanceTo(DIM_AFTER_MS + 20);
+  marks.set("problems", false);
   advanceTo(DIM_AFTER_MS + 50);
-  assert.equal(parts.problems.dimmed[0].dimmed, false, "the first wait must not dim the second spell early");
-  advanceTo(140 + DIM_AFTER_MS);
-  assert.equal(parts.problems.dimmed[0].dimmed, true);
+  marks.set("problems", true);
+  advanceTo(2 * DIM_AFTER_MS + 40);
+  assert.equal(dimmed(), false, "an earlier wait must not dim a later spell early");
+  advanceTo(2 * DIM_AFTER_MS + 50);
+  assert.equal(dimmed(), true);
 });
 
 test("each part waits on its own clock, and keys typed while stale do not restart it", () => {

@@ -95,6 +95,8 @@ describe("saving the command file keeps its line ends, byte order mark and encod
   const cases = [
     { name: "lf.txt", bytes: Buffer.from("MPS 2\nMIS 1 500\n"), saved: Buffer.from("MPS 2\nMIS 1 500\nARR 10") },
     { name: "crlf_bom.txt", bytes: Buffer.from("\uFEFFMPS 2\r\n; note\r\n"), saved: Buffer.from("\uFEFFMPS 2\r\n; note\r\nARR 10") },
+    // Mixed line ends stay each as it was: the file is not made CR LF.
+    { name: "mixed.txt", bytes: Buffer.from("MPS 2\r\nMIS 1 500\nPFD 1 2500\r\n"), saved: Buffer.from("MPS 2\r\nMIS 1 500\nPFD 1 2500\r\nARR 10") },
   ];
   const files = writePlans(Object.fromEntries(cases.map((c) => [c.name, c.bytes])));
   for (const { name, bytes, saved } of cases) {

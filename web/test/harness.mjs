@@ -15,6 +15,7 @@ export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const pagePath = resolve(process.env.SONDREL_WEB_PAGE ?? join(root, "build/wasm/web/page/index.html"));
 export const sondrelPath = resolve(process.env.SONDREL ?? join(root, "build/debug/src/sondrel"));
 export const lintPath = resolve(process.env.SONDREL_LINT ?? join(root, "build/debug/lint/sondrel-lint"));
+export const mailPath = resolve(process.env.SONDREL_MAIL ?? join(root, "build/debug/mail/sondrel-mail"));
 export const hasLint = (() => {
   try {
     return statSync(lintPath).isFile();
@@ -40,9 +41,19 @@ if (!browsers[browserName]) {
   throw new Error(`SONDREL_WEB_BROWSER is ${browserName}: it names one of ${Object.keys(browsers).join(", ")}`);
 }
 
-export async function launch() {
-  return puppeteer.launch({ ...browsers[browserName], headless: true });
+// The browser. Firefox's driver cannot ask one page for its dark theme,
+// as a system set to dark does: with `dark`, Firefox asks every page for
+// it (Chromium is asked per page, by openPage).
+export async function launch({ dark = false } = {}) {
+  const darkFirefox = dark && browserName === "firefox";
+  return puppeteer.launch({
+    ...browsers[browserName],
+    headless: true,
+    ...(darkFirefox ? { extraPrefsFirefox: { "layout.css.prefers-color-scheme.content-override": 0 } } : {}),
+  });
 }
+// A browser for pages in their dark theme, as openPage's `dark` needs.
+export const launchForDark = () => (browserName === "firefox" ? launch({ dark: true }) : null);
 
 // A new tab with the page opened from disk and its engine ready. Requests
 // for anything but the page's own files are refused and recorded in
@@ -52,7 +63,7 @@ export async function launch() {
 // script and returns once the page is ready. (A copy of the page without
 // the script is opened, and the script added to it: Firefox lets the
 // driver hold back no request for a file.)
-export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false, holdBack = false } = {}) {
+export async function openPage(browser, { viewport = { width: 1280, height: 1000 }, offline = false, holdBack = false, dark = false } = {}) {
   // Each tab has a browser context of its own, which saves its downloads
   // in a folder of its own.
   const downloads = mkdtempSync(join(tmpdir(), "sondrel-web-downloads-"));
@@ -74,6 +85,7 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
     }
   });
   await tab.setViewport(viewport);
+  if (dark && browserName !== "firefox") await tab.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
   if (offline) await tab.setOfflineMode(true);
   if (!holdBack) {
     await loadPage(tab);
@@ -144,9 +156,11 @@ export async function andSettled(tab, action) {
   await tab.waitForFunction((n) => window.sondrelPage.requests > n && window.sondrelPage.isSettled(), {}, before);
 }
 
-// Puts the cursor at the end of the text, as Ctrl+End does.
+// Puts the cursor at the end of the text, as Ctrl+End does. The click is
+// on the first line drawn: the middle of a long text's content is out of
+// sight, where Firefox's driver clicks beside the editor.
 export async function toEndOfText(tab) {
-  await tab.click(".cm-content");
+  await tab.click(".cm-line");
   await tab.keyboard.down("Control");
   await tab.keyboard.press("End");
   await tab.keyboard.up("Control");

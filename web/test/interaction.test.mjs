@@ -209,6 +209,45 @@ test("each key's edit is measured in the task that made it, leaving its frame on
   });
 });
 
+test("edits made while the engine's worker checks wait for its answer, and go to it together as one", async () => {
+  await withPage(browser, {}, async (tab) => {
+    const file = writePlans({ "plan.txt": planText(1000) })["plan.txt"];
+    await openFile(tab, file);
+    await toEndOfText(tab);
+    // Records the edits the page sends the worker, and holds back the
+    // worker's answers until they are let through.
+    await tab.evaluate(() => {
+      const port = window.sondrelEngine.channel.port1;
+      window.sentEdits = [];
+      window.heldAnswers = [];
+      window.holding = true;
+      const post = port.postMessage.bind(port);
+      port.postMessage = (message, transfer) => {
+        if (message.type === "edit") window.sentEdits.push(message.version);
+        post(message, transfer);
+      };
+      const deliver = port.onmessage;
+      port.onmessage = (event) => {
+        if (window.holding && (event.data.type === "checked" || event.data.type === "caught-up")) window.heldAnswers.push(event);
+        else deliver(event);
+      };
+      window.letAnswersThrough = () => {
+        window.holding = false;
+        for (const event of window.heldAnswers.splice(0)) deliver(event);
+      };
+    });
+    await tab.keyboard.type("\nMPS 2");
+    await tab.waitForFunction(() => window.sondrelPage.editor.text().endsWith("\nMPS 2"));
+    const versions = await tab.evaluate(() => [window.sondrelPage.version, window.sentEdits]);
+    // The first key's edit went; the other five wait for its answer.
+    assert.equal(versions[1].length, 1);
+    await andSettled(tab, () => tab.evaluate(() => window.letAnswersThrough()));
+    assert.deepEqual(await tab.evaluate(() => window.sentEdits), [versions[1][0], versions[0]]);
+    const edited = writePlans({ "plan.txt": `${planText(1000)}\nMPS 2` })["plan.txt"];
+    assert.deepEqual((await pageResults(tab)).report, runLint(edited));
+  });
+});
+
 test("a problem's explanation on hover shows whole, also where it reaches past the editor's box", async () => {
   await withPage(browser, {}, async (tab) => {
     await openFile(tab, writePlans({ "errors.txt": "XYZ 1\n".repeat(60) })["errors.txt"]);

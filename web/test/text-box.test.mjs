@@ -263,6 +263,19 @@ test("a text in the box too long to check on the page's thread is left to the wo
     // problems, marked busy.
     await listShows(tab, "XYZ 7");
     assert.equal(await tab.$eval("#diagnostics", (list) => list.getAttribute("aria-busy")), "true");
+    // Cut back to a short text, the box checks again and its problems are
+    // no longer busy; then long again, for the worker.
+    await tab.$eval("#text-box", (box) => {
+      box.value = "MPS 2\nXYZ 1";
+      box.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "deleteContentBackward" }));
+    });
+    await listShows(tab, "MPS 2\nXYZ 1");
+    assert.equal(await tab.$eval("#diagnostics", (list) => list.getAttribute("aria-busy")), null);
+    await tab.$eval("#text-box", (box, text) => {
+      box.value = text;
+      box.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+    }, long);
+    assert.equal(await tab.$eval("#diagnostics", (list) => list.getAttribute("aria-busy")), "true");
 
     await tab.release();
     await tab.evaluate(() => window.sondrelPage.settled());

@@ -9,11 +9,21 @@
 // until the next call. Standard output is flushed before each function
 // returns, so the page finds all of it in its file.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "batching.hpp"
+#include "header_fields.hpp"
 #include "json_output.hpp"
+#include "lib.hpp"
+#include "mail_composition.hpp"
+#include "modem_id.hpp"
+#include "process_file.hpp"
 #include "run.hpp"
 #include "run_finish.hpp"
 #include "sbd_file.hpp"
@@ -65,4 +75,93 @@ SONDREL_EXPORT("sondrel_lint") void sondrel_lint(const char* display_name, const
 SONDREL_EXPORT("sondrel_catalogue") void sondrel_catalogue() {
   result = sondrel::lint::catalogue_json();
   std::fflush(stdout);
+}
+
+namespace {
+
+// Why `value`, given for `what`, cannot be used, or an empty text.
+std::string address_problem(std::string_view what, std::string_view value) {
+  if (auto fault = sondrel::mail_format::address_fault(value))
+    return std::string(what) + " is not a mail address: " + *fault;
+  return {};
+}
+
+void set_problem(const std::string& problem) {
+  result = "{\"problem\":";
+  sondrel::lint::append_json_string(result, problem);
+  result += "}";
+}
+
+}  // namespace
+
+// The mails that carry the command file's SBD messages to the float with
+// the modem ID `modem`, as the result: one per message, from `from` to
+// the gateway's address `to`, each composed as sondrel-mail composes it
+// and marked as a draft, dated `when` (seconds since 1970) and numbered
+// under `nonce`. The bytes are those the program packs on its road
+// (`unchecked`: sondrel -n's), attached under the name the program gives
+// each SBD file after `output_name`; the page asks only for a text whose
+// run succeeded. The result is {"mails": [{"attachment", "file", "eml"}]},
+// "file" the name sondrel-mail gives its .eml copy, or {"problem": TEXT}
+// for a modem ID or address that cannot be used.
+SONDREL_EXPORT("sondrel_mails")
+void sondrel_mails(const char* input_name, const char* bytes, std::size_t size, const char* output_name, int unchecked,
+                   const char* from, const char* to, const char* modem, double when, std::uint32_t nonce_high,
+                   std::uint32_t nonce_low) {
+  if (auto fault = sondrel::mail_format::modem_id_fault(modem)) {
+    set_problem("the modem ID is not one: " + *fault + "; check it against the float's records");
+    return;
+  }
+  for (const auto& problem :
+       {address_problem("the sender's address", from), address_problem("the gateway's address", to)}) {
+    if (!problem.empty()) {
+      set_problem(problem + "; give a bare address such as name@example.org");
+      return;
+    }
+  }
+  const std::string_view text(bytes, size);
+  const std::vector<std::string> commands =
+      unchecked != 0 ? trevane::unchecked_command_lines(text) : sondrel::command_lines(text);
+  auto messages = trevane::messages_with_commands(commands);
+  if (!messages) {
+    set_problem(std::string(unchecked != 0 ? trevane::unchecked_fault_text(messages.error())
+                                           : trevane::text(messages.error())));
+    return;
+  }
+  const auto now = static_cast<std::time_t>(when);
+  const std::string date = sondrel::mail_format::mail_date(now);
+  const std::uint64_t nonce = (std::uint64_t{nonce_high} << 32) | nonce_low;
+  result = "{\"mails\":[";
+  for (std::size_t index = 0; index < messages->size(); ++index) {
+    const trevane::CommandMessage& message = (*messages)[index];
+    std::string attachment = sondrel::sbd_file_name(output_name, index);
+    if (const std::size_t slash = attachment.rfind('/'); slash != std::string::npos) attachment.erase(0, slash + 1);
+    if (auto fault = sondrel::mail_format::attachment_name_fault(attachment)) {
+      set_problem("the attachment name '" + attachment + "' cannot be used: " + *fault +
+                  "; give an output name of letters, digits, '.', '-' and '_'");
+      return;
+    }
+    const sondrel::mail_format::MailParts parts{.from = from,
+                                                .to = to,
+                                                .modem_id = modem,
+                                                .date = date,
+                                                .message_id = sondrel::mail_format::message_id(now, nonce, index, from),
+                                                .command_file = input_name,
+                                                .index = index,
+                                                .count = messages->size(),
+                                                .checked = unchecked == 0,
+                                                .attachment_name = attachment,
+                                                .commands = message.commands,
+                                                .attachment = message.bytes,
+                                                .draft = true};
+    std::string stem = attachment.ends_with(".sbd") ? attachment.substr(0, attachment.size() - 4) : attachment;
+    result += index == 0 ? "{\"attachment\":" : ",{\"attachment\":";
+    sondrel::lint::append_json_string(result, attachment);
+    result += ",\"file\":";
+    sondrel::lint::append_json_string(result, stem + "." + modem + ".eml");
+    result += ",\"eml\":";
+    sondrel::lint::append_json_string(result, sondrel::mail_format::compose_mail(parts));
+    result += "}";
+  }
+  result += "]}";
 }

@@ -58,6 +58,20 @@ export class EngineCalls {
     return this.resultText();
   }
 
+  // The mails that carry the SBD messages of the command file's `bytes`
+  // (see sondrel_mails), parsed: { mails: [{ attachment, file, eml }] }
+  // or { problem }. `nonce` is two 32-bit numbers.
+  mails(bytes, inputName, outputName, unchecked, { from, to, modem }, when, [nonceHigh, nonceLow]) {
+    const text = this.copyIn(bytes, false);
+    try {
+      this.withStrings([inputName, outputName, from, to, modem], (i, o, f, t, m) =>
+        this.exports.sondrel_mails(i, text, bytes.length, o, unchecked ? 1 : 0, f, t, m, when, nonceHigh, nonceLow));
+    } finally {
+      this.exports.sondrel_free(text);
+    }
+    return JSON.parse(this.resultText());
+  }
+
   // The command catalogue, parsed.
   catalogue() {
     this.exports.sondrel_catalogue();

@@ -1,8 +1,9 @@
 // The engine's own thread: keeps a copy of the editor's text, follows its
 // changes, and checks and converts the latest text whenever it is free, so
 // that typing on the page never waits for the engine. Work for a text
-// that has changed since is skipped: edits that arrive during a check are
-// taken together before the next one. While the text is being typed, it
+// that has changed since is skipped. Each check is answered, and the page
+// sends the edits made during it together once the answer is in. While
+// the text is being typed, it
 // is checked after every key but converted only once the typing pauses:
 // showing the messages and what the program prints costs the page far
 // more than the problems do, and the files of a text typed on are not
@@ -14,6 +15,7 @@ import { diagnosticRanges } from "../editor/diagnostics.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
 import { packFiles, packOutput, packPlan, planBuffers } from "./transfer.js";
 import { shownPieces } from "../panels/printed-output.js";
+import { answerService, askService } from "./language-service.js";
 
 const started = performance.now();
 postMessage("started");
@@ -68,6 +70,17 @@ const handlers = {
     catalogueAsked = true;
     answerCatalogue();
   },
+  // The mails of the latest text under the latest settings, composed at
+  // once: the page asks for them once that text's run has succeeded.
+  mails({ id, fields, when, nonce }) {
+    const { outputName, unchecked } = state.settings;
+    const result = engine.mails(currentBytes(), state.displayName, outputName, unchecked, fields, when, nonce);
+    port.postMessage({ type: "mails", id, result });
+  },
+  // The editor's hover, completion, quick fixes and message marks.
+  service(data) {
+    askService(data, state, currentBytes);
+  },
 };
 
 // The page may ask for the catalogue before the engine is loaded here: it
@@ -99,8 +112,12 @@ function step() {
     // problems.
     const { plan, diagnostics, ...file } = report.files[0];
     checked = { version: state.version, bytes, plan };
-    // What was last sent stays what the page holds from the worker.
-    if (state.checkedOnPage) return true;
+    // What was last sent stays what the page holds from the worker, which
+    // is told only that this text is checked.
+    if (state.checkedOnPage) {
+      port.postMessage({ type: "caught-up", version: state.version });
+      return true;
+    }
     const ranges = diagnosticRanges(state.doc, diagnostics);
     const now = { diagnostics, ranges, lines: state.doc.lines, length: state.doc.length };
     const change = diagnosticsChange(sent, now);
@@ -108,6 +125,9 @@ function step() {
     port.postMessage({ type: "checked", version: state.version, report: { ...report, files: [file] }, change });
     return true;
   }
+  // What the editor asks about the text comes after its problems, and
+  // before its conversion, which waits for the typing to pause anyway.
+  if (answerService(engine)) return true;
   const key = `${state.version}/${state.settings.id}`;
   if (converted !== key) {
     const pause = editedAt + CONVERT_AFTER_PAUSE_MS - performance.now();

@@ -138,7 +138,9 @@ export function renderDiagnostics(list, summary, report, goTo, { untouched = fal
 // The button saves the file offered at `index` when it is clicked: a row
 // may stay through later conversions that change the file's bytes.
 function downloadButton(table, index, name) {
-  const button = element("button", { type: "button", className: "download" }, `Download ${name}`);
+  // A long name may break after each of its dots.
+  const parts = name.split(".").flatMap((part, i) => (i === 0 ? [part] : [".", document.createElement("wbr"), part]));
+  const button = element("button", { type: "button", className: "download" }, "Download ", ...parts);
   button.addEventListener("click", () => table.shown.save(table.shown.offered[index]));
   return button;
 }
