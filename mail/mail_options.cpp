@@ -44,22 +44,30 @@ std::expected<MailOptions, int> parse_mail_command_line(int argc, const char* co
   CLI::Option* cacert_option = app.add_option("--cacert", cacert, "FILE: trust the authority of this certificate");
   CLI::Option* eml_option = app.add_option("--eml", eml, "DIR: write the mails as .eml files into DIR");
   CLI::Option* timeout =
-      app.add_option("--timeout", options.timeout_seconds, "SECONDS: the longest wait on the server or password-command, 1-3600 (default 30)")
+      app.add_option("--timeout", options.timeout_seconds,
+                     "SECONDS: the longest wait on the server or password-command, 1-3600 (default 30)")
           ->check(CLI::Range(1L, 3600L));
   CLI::Option* plain = app.add_flag("--plain", options.plain, "send without TLS: only to a server on this machine");
   CLI::Option* yes = app.add_flag("-y,--yes", options.yes, "send without asking");
   CLI::Option* resend = app.add_flag("--resend", options.resend, "send again what the journal says was sent");
   CLI::Option* resend_unknown = app.add_flag("--resend-unknown", options.resend_unknown,
                                              "send again the mails that maybe arrived (check with the gateway first)");
+  CLI::Option* arrived =
+      app.add_flag("--arrived", options.arrived,
+                   "record the mails that maybe arrived as arrived, once the gateway says so; sends nothing")
+          ->excludes(resend)
+          ->excludes(resend_unknown)
+          ->excludes(eml_option);
   CLI::Option* unchecked =
       app.add_flag("--unchecked", options.unchecked, "convert without the check, as sondrel -n does");
   CLI::Option* verbose = app.add_flag("-v,--verbose", options.verbose, "show the SMTP dialogue (the login masked)");
   CLI::Option* colour = app.add_flag("-c", options.colour, "enable color output");
 
-  if (auto answered = parse_or_answer(app, argc, argv,
-                                      {config_option, to_option, from_option, smtp_option, user_option, cacert_option,
-                                       eml_option, timeout, plain, yes, resend, resend_unknown, unchecked, verbose, colour},
-                                      kExitUsage)) {
+  if (auto answered =
+          parse_or_answer(app, argc, argv,
+                          {config_option, to_option, from_option, smtp_option, user_option, cacert_option, eml_option,
+                           timeout, plain, yes, resend, resend_unknown, arrived, unchecked, verbose, colour},
+                          kExitUsage)) {
     return std::unexpected(*answered);
   }
   options.output_name = output->count() > 0 ? output_name : options.input_name;
