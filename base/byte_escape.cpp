@@ -37,8 +37,7 @@ std::uint64_t equal_bytes(std::uint64_t word, std::uint64_t refused) {
 bool holds_unprintable(std::uint64_t word, std::uint64_t refused, std::uint64_t also_refused) {
   const std::uint64_t below_space = (word - kEveryByte * 0x20u) & ~word;
   const std::uint64_t above_tilde = (word + kEveryByte) | word;  // DEL and every byte from 0x80
-  return ((below_space | above_tilde | equal_bytes(word, refused) | equal_bytes(word, also_refused)) & kHighBits) !=
-         0;
+  return ((below_space | above_tilde | equal_bytes(word, refused) | equal_bytes(word, also_refused)) & kHighBits) != 0;
 }
 
 bool holds_unprintable(std::uint64_t word, std::uint64_t refused) { return holds_unprintable(word, refused, refused); }

@@ -138,14 +138,17 @@ void Server::handle_body(std::string_view body) {
 void Server::cancel(const json& id) { cancelled_.insert(id.dump()); }
 
 void Server::handle(json message) {
+  if (!message.is_object()) {
+    reply_error(nullptr, ErrorCode::invalid_request, "the message is not a JSON object");
+    return;
+  }
   const json* method = string_member(message, "method");
   const bool has_id = has_member(message, "id");
   if (!method) {
     // A response to a request of the server's (it sends none that need
     // one) is dropped; anything else is not a message.
     if (!has_id || has_member(message, "result") || has_member(message, "error")) return;
-    reply_error(message.is_object() ? message["id"] : json(nullptr), ErrorCode::invalid_request,
-                "the message has no method");
+    reply_error(message["id"], ErrorCode::invalid_request, "the message has no method");
     return;
   }
   const std::string name = method->get<std::string>();

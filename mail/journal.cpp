@@ -85,8 +85,14 @@ std::vector<JournalEntry> parse_journal(std::string_view text) {
   for_each_line(text.substr(0, whole + 1), [&](std::string_view line) {
     const auto fields = tab_fields(line);
     if (fields.size() == 6) {
-      entries.push_back({std::string(fields[0]), JournalState::sent, {}, {}, std::string(fields[1]),
-                         std::string(fields[2]), std::string(fields[3]), std::string(fields[4]),
+      entries.push_back({std::string(fields[0]),
+                         JournalState::sent,
+                         {},
+                         {},
+                         std::string(fields[1]),
+                         std::string(fields[2]),
+                         std::string(fields[3]),
+                         std::string(fields[4]),
                          std::string(fields[5])});
       return;
     }
@@ -178,8 +184,7 @@ JournalFate Journal::fate(std::string_view to, std::string_view modem, std::stri
                           std::string_view sha256) const {
   JournalFate fate;
   for (const JournalEntry& entry : entries_) {
-    if ((!entry.to.empty() && entry.to != to) || entry.modem != modem || entry.file != file ||
-        entry.sha256 != sha256) {
+    if ((!entry.to.empty() && entry.to != to) || entry.modem != modem || entry.file != file || entry.sha256 != sha256) {
       continue;
     }
     // A mail sent once stays sent, whatever a later --resend left behind.

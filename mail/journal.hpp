@@ -110,8 +110,7 @@ class Journal {
   // What became of the mail to `to` and `modem` with the attachment `file`
   // of digest `sha256`: sent when a "sent" line holds it, maybe arrived
   // when its last line is "sending".
-  JournalFate fate(std::string_view to, std::string_view modem, std::string_view file,
-                   std::string_view sha256) const;
+  JournalFate fate(std::string_view to, std::string_view modem, std::string_view file, std::string_view sha256) const;
 
   // Appends `entry` (a "sending" line) and syncs the file, with every line
   // before it, to disk. The mail may go only when this succeeds.

@@ -128,7 +128,7 @@ std::optional<NetrcLogin> find_netrc_login(std::string_view text, std::string_vi
 }
 
 std::expected<std::optional<NetrcLogin>, std::string> read_netrc_login(std::string_view host,
-                                                                        const std::optional<std::string>& user) {
+                                                                       const std::optional<std::string>& user) {
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') return std::nullopt;
   const std::string path = std::string(home) + "/.netrc";
@@ -142,16 +142,17 @@ std::expected<std::optional<NetrcLogin>, std::string> read_netrc_login(std::stri
   ::close(fd);
   auto text = read_whole_file(path);
   if (!known || !text) {
-    return std::unexpected("~/.netrc cannot be read (" + (text ? std::string("fstat failed") : text.error().error.text()) +
-                           ")");
+    return std::unexpected("~/.netrc cannot be read (" +
+                           (text ? std::string("fstat failed") : text.error().error.text()) + ")");
   }
   auto login = find_netrc_login(*text, host, user);
   explicit_bzero(text->data(), text->size());
   // As ftp does, a password is not taken from a file that is not private.
   if (login && login->password) {
     if (status.st_uid != ::getuid()) {
-      return std::unexpected("~/.netrc belongs to another user, and it holds passwords: it is used only when it is "
-                             "yours");
+      return std::unexpected(
+          "~/.netrc belongs to another user, and it holds passwords: it is used only when it is "
+          "yours");
     }
     if ((status.st_mode & 077) != 0) {
       return std::unexpected(fmt::format(

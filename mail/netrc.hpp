@@ -29,6 +29,6 @@ std::optional<NetrcLogin> find_netrc_login(std::string_view text, std::string_vi
 // others may read or write, or that belongs to another user, is refused
 // with the reason.
 std::expected<std::optional<NetrcLogin>, std::string> read_netrc_login(std::string_view host,
-                                                                        const std::optional<std::string>& user);
+                                                                       const std::optional<std::string>& user);
 
 }  // namespace sondrel::mail

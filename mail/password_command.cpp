@@ -101,8 +101,7 @@ std::expected<std::string, std::string> run_password_command(const std::string& 
   posix_spawnattr_setpgroup(&attributes, 0);
   const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t child = 0;
-  const int spawned =
-      ::posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+  const int spawned = ::posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {

@@ -79,15 +79,13 @@ std::string floats_known(const FloatsFile& file, std::string_view name) {
   if (!all) {
     std::vector<std::pair<std::size_t, const FloatEntry*>> ranked;
     for (const FloatEntry* entry : floats) ranked.emplace_back(edit_distance(name, entry->name), entry);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     floats.clear();
     for (std::size_t i = 0; i < kShown; ++i) floats.push_back(ranked[i].second);
   }
   std::string names;
   for (const FloatEntry* entry : floats) names += (names.empty() ? "" : ", ") + control_escaped(entry->name);
-  return all ? "it knows " + names
-             : fmt::format("the nearest of its {} floats are {}", file.floats.size(), names);
+  return all ? "it knows " + names : fmt::format("the nearest of its {} floats are {}", file.floats.size(), names);
 }
 
 std::expected<std::vector<Recipient>, RunError> recipients_of(const MailOptions& options,
@@ -159,9 +157,9 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
   const GatewaySettings gateway = *file ? (*file)->gateway : GatewaySettings{};
 
   RunSettings settings;
-  auto recipients =
-      recipients_of(options, *file, options.config ? std::optional(std::filesystem::path(*options.config))
-                                                   : default_floats_file_path());
+  auto recipients = recipients_of(
+      options, *file,
+      options.config ? std::optional(std::filesystem::path(*options.config)) : default_floats_file_path());
   if (!recipients) return std::unexpected(std::move(recipients.error()));
   settings.recipients = std::move(*recipients);
   auto to = address_of("to", options.to, gateway.to);
@@ -186,9 +184,9 @@ std::expected<RunSettings, RunError> settle_run(const MailOptions& options) {
   if (settings.smtp) {
     auto url = parse_smtp_url(*settings.smtp);
     if (!url) {
-      return std::unexpected(configuration_error("the server URL '" + control_escaped(url_without_login(*settings.smtp)) +
-                                                 "' cannot be used: " + url.error() +
-                                                 "; give smtps://HOST:465 or smtp://HOST:587"));
+      return std::unexpected(
+          configuration_error("the server URL '" + control_escaped(url_without_login(*settings.smtp)) +
+                              "' cannot be used: " + url.error() + "; give smtps://HOST:465 or smtp://HOST:587"));
     }
     if (options.plain && url->implicit_tls) {
       return std::unexpected(configuration_error("--plain goes with smtp://, not smtps://; leave one of them out"));

@@ -217,8 +217,8 @@ SmtpFailure SmtpSession::failure_of(int code) const {
   const State& state = *state_;
   const auto result = static_cast<CURLcode>(code);
   const bool unanswered = state.all_data_handed_over && !state.answered_after_data;
-  const std::string detail = control_escaped(state.error_text[0] != '\0' ? std::string(state.error_text)
-                                                                           : curl_easy_strerror(result));
+  const std::string detail =
+      control_escaped(state.error_text[0] != '\0' ? std::string(state.error_text) : curl_easy_strerror(result));
   const std::string reply = control_escaped(state.last_reply);
   // A fault that running again unchanged does not mend.
   const auto lasting = [](std::string reason) { return SmtpFailure{std::move(reason), false, false, false, false}; };
@@ -229,9 +229,10 @@ SmtpFailure SmtpSession::failure_of(int code) const {
   if (interrupted()) return passing("interrupted", unanswered);
   switch (result) {
     case CURLE_LOGIN_DENIED: {
-      SmtpFailure failure = lasting(fmt::format("the server refused the login{}: {}; check the password in ~/.netrc or "
-                                                "the floats file's password-command",
-                                                settings_.user ? " as " + control_escaped(*settings_.user) : "", reply));
+      SmtpFailure failure =
+          lasting(fmt::format("the server refused the login{}: {}; check the password in ~/.netrc or "
+                              "the floats file's password-command",
+                              settings_.user ? " as " + control_escaped(*settings_.user) : "", reply));
       failure.refused = true;
       return failure;
     }
@@ -268,13 +269,16 @@ SmtpFailure SmtpSession::failure_of(int code) const {
   const int code_of_reply = reply_code(state.last_reply);
   if (code_of_reply >= 400 && !unanswered) {
     if (code_of_reply < 500) {
-      return {"the server refused the mail for now: " + reply + "; the refusal is temporary: run the same command "
-              "again later", false, true, true, true};
+      return {"the server refused the mail for now: " + reply +
+                  "; the refusal is temporary: run the same command "
+                  "again later",
+              false, true, true, true};
     }
     std::string advice = "check the addresses and the server's rules";
     if (code_of_reply == 530) {
-      advice = "the server wants a login: give --user (or user in the floats file) and the password in ~/.netrc or "
-               "password-command";
+      advice =
+          "the server wants a login: give --user (or user in the floats file) and the password in ~/.netrc or "
+          "password-command";
     }
     return {"the server refused the mail: " + reply + "; " + advice, false, true, false, false};
   }

@@ -29,10 +29,10 @@ struct SmtpSettings {
 };
 
 struct SmtpFailure {
-  std::string reason;     // what went wrong, with what to do
-  bool may_have_arrived;  // the whole mail went out but no answer came back
-  bool refused;           // the server answered with a refusal
-  bool temporary = false;  // the refusal was temporary (4xx): the same run later may succeed
+  std::string reason;       // what went wrong, with what to do
+  bool may_have_arrived;    // the whole mail went out but no answer came back
+  bool refused;             // the server answered with a refusal
+  bool temporary = false;   // the refusal was temporary (4xx): the same run later may succeed
   bool retry_helps = true;  // running the same command again, unchanged, may send the mail
 };
 

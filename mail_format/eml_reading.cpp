@@ -161,6 +161,7 @@ std::expected<bool, std::string> read_attachment(const Part& part, EmlContents& 
                            "'");
   }
   if (!filename && !name) return std::unexpected("the attachment has no file name");
+  if ((filename ? *filename : *name).empty()) return std::unexpected("the attachment's file name is empty");
   if (lower(part.field("content-transfer-encoding").value_or("")) != "base64") {
     return std::unexpected("the attachment is not in base64");
   }

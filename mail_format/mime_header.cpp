@@ -203,6 +203,8 @@ std::expected<MimeValue, std::string> parse_mime_value(std::string_view field, b
   for (RawParameter& parameter : raw) {
     const std::size_t star = parameter.name.find('*');
     const std::string base = parameter.name.substr(0, star);
+    if (base.empty())
+      return std::unexpected("the parameter name '" + parameter.name + "' is neither plain nor a section");
     auto found = std::ranges::find(gathered, base, &std::pair<std::string, Pieces>::first);
     if (found == gathered.end()) {
       gathered.emplace_back(base, Pieces{});

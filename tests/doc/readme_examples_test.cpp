@@ -78,9 +78,8 @@ std::expected<std::string, std::string> roff_text(const std::string& line) {
       std::string_view roff;
       std::string_view text;
     };
-    constexpr Escape kEscapes[] = {{"-", "-"},     {"e", "\\"},    {"&", ""},      {"|", ""},
-                                   {" ", " "},     {"(aq", "'"},   {"(dq", "\""},  {"(ti", "~"},
-                                   {"(ha", "^"},   {"(ga", "`"}};
+    constexpr Escape kEscapes[] = {{"-", "-"},   {"e", "\\"},   {"&", ""},    {"|", ""},    {" ", " "},
+                                   {"(aq", "'"}, {"(dq", "\""}, {"(ti", "~"}, {"(ha", "^"}, {"(ga", "`"}};
     const Escape* known = std::ranges::find_if(kEscapes, [&](const Escape& e) { return rest.starts_with(e.roff); });
     if (known == std::end(kEscapes)) return std::unexpected("an escape an example should not hold: " + line);
     text += known->text;
@@ -170,12 +169,13 @@ std::size_t run_examples(const std::string& document, const std::vector<Example>
       }
     }
     EXPECT_NE(script, "") << document << ", the example at line " << example.line << " runs no command";
-    const ProgramRun run = run_program(
-        "/bin/sh", {"-c", script},
-        {.cwd = scratch.path(),
-         .env = {{"PATH", path}, {"HOME", scratch.path().string()}, {"XDG_CONFIG_HOME", std::nullopt},
-                 {"XDG_STATE_HOME", std::nullopt}},
-         .stderr_into_stdout = true});
+    const ProgramRun run = run_program("/bin/sh", {"-c", script},
+                                       {.cwd = scratch.path(),
+                                        .env = {{"PATH", path},
+                                                {"HOME", scratch.path().string()},
+                                                {"XDG_CONFIG_HOME", std::nullopt},
+                                                {"XDG_STATE_HOME", std::nullopt}},
+                                        .stderr_into_stdout = true});
     EXPECT_EQ(without_cr_before_lf(run.out), expected) << document << ", the example at line " << example.line << ":\n"
                                                        << script;
     ++sessions;

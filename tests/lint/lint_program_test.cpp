@@ -70,8 +70,7 @@ TEST(LintProgram, JsonShowsEachLongCommandsStartAndWhetherItIsCut) {
   // Two diagnostics a line: the command is too large, and its second value
   // is not read.
   const std::string cut = "\"" + whole + "...\"";
-  EXPECT_EQ(shown, (std::vector<std::string>{"\"" + whole + "\"", "\"" + whole + "\"", cut, cut, cut, cut}))
-      << run.out;
+  EXPECT_EQ(shown, (std::vector<std::string>{"\"" + whole + "\"", "\"" + whole + "\"", cut, cut, cut, cut})) << run.out;
 }
 
 TEST(LintProgram, ReadsStandardInput) {

@@ -102,6 +102,23 @@ TEST(FloatsFile, ReportsTomlThatDoesNotParse) {
                                      "string in quotes), found the control character 0x1B"});
 }
 
+TEST(FloatsFile, ReportsTablesThatAreNotTablesAndFloatNamesThatCannotBeJournaled) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"gateway = \"gateway@example.org\"\n", "f.toml:1:11: 'gateway' must be a table: [gateway]"},
+      {"floats = [1]\n", "f.toml:1:10: 'floats' must hold one table per float: [floats.NAME]"},
+      {"[floats]\nF1 = \"490154203237518\"\n",
+       "f.toml:2:6: 'floats.F1' must be a table: [floats.F1] with modem = \"...\""},
+      {"[floats.\"F\\u007F\"]\nmodem = \"490154203237518\"\n",
+       "f.toml:1:9: the float name 'F\\x7f' holds a space, a control character or a byte outside ASCII"},
+      {"[floats.\"\"]\nmodem = \"490154203237518\"\n", "f.toml:1:9: the float name '' is empty"},
+  };
+  for (const auto& [text, mistake] : cases) {
+    const auto file = parse_floats_file(text, "f.toml");
+    ASSERT_FALSE(file) << text;
+    EXPECT_EQ(file.error(), std::vector<std::string>{mistake}) << text;
+  }
+}
+
 // Any TOML that means the same is read the same: dotted keys, inline
 // tables, literal strings, and text outside ASCII in a note, also where a
 // line of a multi-line string starts with it.

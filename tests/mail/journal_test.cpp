@@ -23,7 +23,7 @@ const std::string kDigest(64, 'a');
 const std::string kGateway = "gateway@example.org";
 
 JournalEntry entry(JournalState state, std::string file, std::string reply = {}) {
-  return {"2026-12-16T04:21:12Z", state, kGateway, "smtps://mail.example.org", "F0123", "490154203237518",
+  return {"2026-12-16T04:21:12Z", state,   kGateway,        "smtps://mail.example.org", "F0123", "490154203237518",
           std::move(file),        kDigest, std::move(reply)};
 }
 
@@ -48,10 +48,10 @@ TEST(Journal, EachMailsFateAfterReopening) {
   const std::string head = "2026-12-16T04:21:12Z\t";
   const std::string tail = "\tgateway@example.org\tsmtps://mail.example.org\tF0123\t490154203237518\t";
   EXPECT_EQ(contents(path), head + "sending" + tail + "plan.txt.0.sbd\t" + kDigest + "\t\n" +  //
-                                head + "sent" + tail + "plan.txt.0.sbd\t" + kDigest + "\t250 OK\\tqueued\n" +
-                                head + "sending" + tail + "plan.txt.1.sbd\t" + kDigest + "\t\n" +  //
-                                head + "unsent" + tail + "plan.txt.1.sbd\t" + kDigest + "\t554 no\n" +
-                                head + "sending" + tail + "plan.txt.2.sbd\t" + kDigest + "\t\n");
+                                head + "sent" + tail + "plan.txt.0.sbd\t" + kDigest + "\t250 OK\\tqueued\n" + head +
+                                "sending" + tail + "plan.txt.1.sbd\t" + kDigest + "\t\n" +  //
+                                head + "unsent" + tail + "plan.txt.1.sbd\t" + kDigest + "\t554 no\n" + head +
+                                "sending" + tail + "plan.txt.2.sbd\t" + kDigest + "\t\n");
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
@@ -74,8 +74,8 @@ TEST(Journal, EachMailsFateAfterReopening) {
 }
 
 TEST(Journal, ALineOfTheSixFieldFormIsAMailSentToAnyGateway) {
-  const auto entries = parse_journal("2026-12-16T04:21:12Z\tF0123\t490154203237518\tplan.txt.0.sbd\t" + kDigest +
-                                     "\t250 OK\n");
+  const auto entries =
+      parse_journal("2026-12-16T04:21:12Z\tF0123\t490154203237518\tplan.txt.0.sbd\t" + kDigest + "\t250 OK\n");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].state, JournalState::sent);
   EXPECT_EQ(entries[0].to, "");

@@ -21,8 +21,8 @@ TEST(CommandCheck, InPlaceAgreesWithACopyAndLeavesTheTextAsItWas) {
   std::string text = original;
   std::vector<status_t> seen;
   sondrel::for_each_command(original, [&](std::string_view in_original) {
-    const std::string_view command = std::string_view(text).substr(in_original.data() - original.data(),
-                                                                   in_original.size());
+    const std::string_view command =
+        std::string_view(text).substr(in_original.data() - original.data(), in_original.size());
     const status_t copied = sondrel::check_command(std::string(command));
     EXPECT_EQ(sondrel::check_command_in_place(text, command), copied) << command;
     EXPECT_EQ(text, original);

@@ -81,7 +81,8 @@ namespace {
 
 // Why `value`, given for `what`, cannot be used, or an empty text.
 std::string address_problem(std::string_view what, std::string_view value) {
-  if (auto fault = sondrel::mail_format::address_fault(value)) return std::string(what) + " is not a mail address: " + *fault;
+  if (auto fault = sondrel::mail_format::address_fault(value))
+    return std::string(what) + " is not a mail address: " + *fault;
   return {};
 }
 
@@ -111,7 +112,8 @@ void sondrel_mails(const char* input_name, const char* bytes, std::size_t size, 
     set_problem("the modem ID is not one: " + *fault + "; check it against the float's records");
     return;
   }
-  for (const auto& problem : {address_problem("the sender's address", from), address_problem("the gateway's address", to)}) {
+  for (const auto& problem :
+       {address_problem("the sender's address", from), address_problem("the gateway's address", to)}) {
     if (!problem.empty()) {
       set_problem(problem + "; give a bare address such as name@example.org");
       return;
@@ -122,7 +124,8 @@ void sondrel_mails(const char* input_name, const char* bytes, std::size_t size, 
       unchecked != 0 ? trevane::unchecked_command_lines(text) : sondrel::command_lines(text);
   auto messages = trevane::messages_with_commands(commands);
   if (!messages) {
-    set_problem(std::string(unchecked != 0 ? trevane::unchecked_fault_text(messages.error()) : trevane::text(messages.error())));
+    set_problem(std::string(unchecked != 0 ? trevane::unchecked_fault_text(messages.error())
+                                           : trevane::text(messages.error())));
     return;
   }
   const auto now = static_cast<std::time_t>(when);

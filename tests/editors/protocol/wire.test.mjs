@@ -57,7 +57,7 @@ test('bodies that are not JSON-RPC are answered as errors, and reading goes on',
 
 // JSON-RPC answers a message that is JSON but no request object with an
 // invalid request error (its id null).
-test('JSON that is no message', { todo: 'sondrel-lsp drops these without an answer' }, async () => {
+test('JSON that is no message', async () => {
   const raw = await initialized();
   for (const body of ['[]', '42', '"x"', 'null']) {
     raw.write(frame(Buffer.from(body)));
