@@ -6,31 +6,14 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import textmate from 'vscode-textmate';
-import oniguruma from 'vscode-oniguruma';
+import { loadGrammar } from './textmate.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
 const grammarPath = path.join(root, 'editors/vscode/syntaxes/sondrel.tmLanguage.json');
-const require = createRequire(import.meta.url);
-
-async function loadGrammar() {
-  const wasm = readFileSync(require.resolve('vscode-oniguruma/release/onig.wasm'));
-  await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
-  const registry = new textmate.Registry({
-    onigLib: Promise.resolve({
-      createOnigScanner: (patterns) => new oniguruma.OnigScanner(patterns),
-      createOnigString: (text) => new oniguruma.OnigString(text),
-    }),
-    loadGrammar: async (scopeName) => scopeName === 'source.sondrel'
-      ? textmate.parseRawGrammar(readFileSync(grammarPath, 'utf8'), grammarPath)
-      : null,
-  });
-  return registry.loadGrammar('source.sondrel');
-}
 
 // Each line's tokens as [text, innermost scope], the root scope left out.
 function tokenize(grammar, text) {
@@ -45,7 +28,7 @@ function tokenize(grammar, text) {
   });
 }
 
-const grammar = await loadGrammar();
+const grammar = await loadGrammar(grammarPath);
 
 test('the scopes of each kind of line', () => {
   const cases = [

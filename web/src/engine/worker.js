@@ -15,6 +15,7 @@ import { diagnosticRanges } from "../editor/diagnostics.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
 import { packFiles, packOutput, packPlan, planBuffers } from "./transfer.js";
 import { shownPieces } from "../panels/printed-output.js";
+import { answerService, askService } from "./language-service.js";
 
 const started = performance.now();
 postMessage("started");
@@ -76,6 +77,10 @@ const handlers = {
     const result = engine.mails(currentBytes(), state.displayName, outputName, unchecked, fields, when, nonce);
     port.postMessage({ type: "mails", id, result });
   },
+  // The editor's hover, completion, quick fixes and message marks.
+  service(data) {
+    askService(data, state, currentBytes);
+  },
 };
 
 // The page may ask for the catalogue before the engine is loaded here: it
@@ -120,6 +125,9 @@ function step() {
     port.postMessage({ type: "checked", version: state.version, report: { ...report, files: [file] }, change });
     return true;
   }
+  // What the editor asks about the text comes after its problems, and
+  // before its conversion, which waits for the typing to pause anyway.
+  if (answerService(engine)) return true;
   const key = `${state.version}/${state.settings.id}`;
   if (converted !== key) {
     const pause = editedAt + CONVERT_AFTER_PAUSE_MS - performance.now();
