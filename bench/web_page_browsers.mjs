@@ -1,7 +1,7 @@
 // Measures the page in the browser SONDREL_WEB_BROWSER names (chromium,
 // the default, or firefox), each figure beside a floor measured in the
-// same run: a fresh tab of a page with nothing but a text box, to its
-// first contentful paint. Fresh tabs of the page to its text box usable and
+// same run: a fresh tab of a page with nothing but a word and a text box,
+// to its first contentful paint (an empty text box is not content). Fresh tabs of the page to its text box usable and
 // to its first diagnostics; a 20,000-line file opened to its diagnostics,
 // against sondrel-lint's whole run on it; and a 10 MB file (1,100,001
 // lines) typed in, 22 keys 50 ms apart: how many checks the engine made
@@ -21,7 +21,7 @@ const median = (values) => {
 const ms = (value) => `${value.toFixed(1)} ms`;
 const files = writePlans({
   "floor.html": '<!doctype html><html lang="en"><head><meta charset="utf-8"><title>floor</title>' +
-    '<script src="floor.js" defer></script></head><body><textarea id="text"></textarea></body></html>\n',
+    '<script src="floor.js" defer></script></head><body><p>floor</p><textarea id="text"></textarea></body></html>\n',
   "floor.js": 'document.getElementById("text").focus();\n',
   "plan_20000.txt": planText(20000),
   "plan_10mb.txt": planText(1100000),
