@@ -1,7 +1,7 @@
 # bash completion for sondrel-mail                         -*- shell-script -*-
 #
 # sondrel-mail [FLAGS] <if> [of]: switches -c, --plain, -y/--yes, --resend, --resend-unknown,
-# --unchecked, -v/--verbose, -h/--help, -V/--version; -f/--float takes a
+# --arrived, --unchecked, -v/--verbose, -h/--help, -V/--version; -f/--float takes a
 # float's name (from the floats file), -m/--modem a modem ID, --config and
 # --cacert a file, --eml a directory, --smtp a URL, --to, --from, --user
 # and --timeout a value; the values are the command file and the output
@@ -102,7 +102,7 @@ _sondrel_mail()
     if [[ $cur == -* ]]; then
         local switch candidates=()
         for switch in -c -f --float -m --modem --config --to --from --smtp --user --cacert --eml --timeout --plain \
-            -y --yes --resend --resend-unknown --unchecked -v --verbose -h --help -V --version; do
+            -y --yes --resend --resend-unknown --arrived --unchecked -v --verbose -h --help -V --version; do
             [[ $used == *" $switch "* ]] && continue
             candidates+=("$switch")
         done

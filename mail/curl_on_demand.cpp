@@ -8,6 +8,8 @@
 // library's own, found once on first use. When the library cannot be
 // loaded, each reports failure as libcurl itself would without memory.
 #define CURL_DISABLE_TYPECHECK
+#include "curl_on_demand.hpp"
+
 #include <cstdarg>
 
 #include <dlfcn.h>
@@ -16,10 +18,21 @@
 
 namespace {
 
-void* curl_library() {
-  static void* const library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+struct LoadedLibrary {
+  void* handle;
+  std::string failure;  // the loader's reason when handle is null
+};
+
+const LoadedLibrary& loaded_curl() {
+  static const LoadedLibrary library = [] {
+    void* const handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    const char* const reason = handle == nullptr ? dlerror() : nullptr;
+    return LoadedLibrary{handle, reason != nullptr ? reason : ""};
+  }();
   return library;
 }
+
+void* curl_library() { return loaded_curl().handle; }
 
 // The library's own `name`, of the type of the function `Self` declared
 // here with the same name; null when the library is missing.
@@ -113,3 +126,13 @@ void curl_slist_free_all(curl_slist* list) {
 }
 
 }  // extern "C"
+
+namespace sondrel::mail {
+
+std::optional<std::string> curl_load_failure() {
+  const LoadedLibrary& library = loaded_curl();
+  if (library.handle != nullptr) return std::nullopt;
+  return library.failure.empty() ? std::string("libcurl.so.4 was not found") : library.failure;
+}
+
+}  // namespace sondrel::mail

@@ -52,6 +52,12 @@ std::expected<MailOptions, int> parse_mail_command_line(int argc, const char* co
   CLI::Option* resend = app.add_flag("--resend", options.resend, "send again what the journal says was sent");
   CLI::Option* resend_unknown = app.add_flag("--resend-unknown", options.resend_unknown,
                                              "send again the mails that maybe arrived (check with the gateway first)");
+  CLI::Option* arrived =
+      app.add_flag("--arrived", options.arrived,
+                   "record the mails that maybe arrived as arrived, once the gateway says so; sends nothing")
+          ->excludes(resend)
+          ->excludes(resend_unknown)
+          ->excludes(eml_option);
   CLI::Option* unchecked =
       app.add_flag("--unchecked", options.unchecked, "convert without the check, as sondrel -n does");
   CLI::Option* verbose = app.add_flag("-v,--verbose", options.verbose, "show the SMTP dialogue (the login masked)");
@@ -60,7 +66,7 @@ std::expected<MailOptions, int> parse_mail_command_line(int argc, const char* co
   if (auto answered =
           parse_or_answer(app, argc, argv,
                           {config_option, to_option, from_option, smtp_option, user_option, cacert_option, eml_option,
-                           timeout, plain, yes, resend, resend_unknown, unchecked, verbose, colour},
+                           timeout, plain, yes, resend, resend_unknown, arrived, unchecked, verbose, colour},
                           kExitUsage)) {
     return std::unexpected(*answered);
   }

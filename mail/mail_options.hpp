@@ -28,6 +28,7 @@ struct MailOptions {
   bool yes = false;                   // --yes: send without asking
   bool resend = false;                // --resend: send what the journal says went already
   bool resend_unknown = false;        // --resend-unknown: send again the mails that maybe arrived
+  bool arrived = false;               // --arrived: record the mails that maybe arrived as arrived, send nothing
   bool unchecked = false;             // --unchecked: convert as sondrel -n does
   bool verbose = false;               // --verbose: show the SMTP dialogue, AUTH masked
   bool colour = false;                // -c

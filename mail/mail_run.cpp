@@ -81,6 +81,7 @@ int run_mail(const MailOptions& options) {
 
   auto mails = compose_run_mails(*settings, *packed, options.input_name, options.output_name, !options.unchecked);
   if (!mails) return report(mails.error().status, mails.error().text);
+  if (options.arrived) return record_arrived_mails(*settings, *mails);
   if (!settings->smtp) return write_eml_files(*settings->eml_dir, *mails);
   // The copies of a sending run are written as each mail goes; their
   // directory must be there before the first.

@@ -172,8 +172,8 @@ std::string stop_report(const Stop& stop, const std::vector<const OutgoingMail*>
            : "");
   if (held) {
     text +=
-        "The mail that maybe arrived is not sent again by the same command: check with the gateway, and give "
-        "--resend-unknown to send it again. ";
+        "The mail that maybe arrived is not sent again by the same command: check with the gateway, then give "
+        "--arrived if it arrived or --resend-unknown to send it again. ";
   }
   text += !stop.retry_helps ? "Once that is put right, the same command sends only the mails not sent.\n"
           : stop.temporary  ? "Run the same command again later to send only the mails not sent.\n"
@@ -289,10 +289,11 @@ std::expected<Journal, int> open_journal(const std::filesystem::path& path) {
 std::string held_back_report(const RunPlan& plan) {
   const std::size_t count = plan.maybe_arrived.size();
   if (count == 0) return {};
+  const std::string_view them = count == 1 ? "it" : "them";
   return fmt::format(
-      "{} maybe arrived and {} not sent again (above): check with the gateway; --resend-unknown sends "
-      "{} again",
-      plural(count, "mail", "mails"), count == 1 ? "was" : "were", count == 1 ? "it" : "them");
+      "{} maybe arrived and {} not sent again (above): check with the gateway, then give --arrived if "
+      "{} arrived or --resend-unknown to send {} again",
+      plural(count, "mail", "mails"), count == 1 ? "was" : "were", count == 1 ? "it" : "they", them);
 }
 
 // Sends the settled mails: the password from password-command, the
@@ -326,7 +327,72 @@ int send_settled(const RunSettings& settings, const MailOptions& options, Login 
   return kExitSuccess;
 }
 
+// The journal of sent mails at its default place, or the exit status to
+// end with.
+std::expected<std::pair<Journal, std::filesystem::path>, int> open_default_journal() {
+  const auto journal_path = default_journal_path();
+  if (!journal_path) {
+    report_error("no place for the journal of sent mails; set HOME or XDG_STATE_HOME");
+    return std::unexpected(kExitUsage);
+  }
+  auto journal = open_journal(*journal_path);
+  if (!journal) return std::unexpected(journal.error());
+  return std::pair<Journal, std::filesystem::path>(std::move(*journal), *journal_path);
+}
+
 }  // namespace
+
+int record_arrived_mails(const RunSettings& settings, const std::vector<OutgoingMail>& mails) {
+  auto opened = open_default_journal();
+  if (!opened) return opened.error();
+  auto& [journal, journal_path] = *opened;
+  const std::string journal_shown = control_escaped(journal_path.string());
+  std::size_t recorded = 0;
+  std::size_t sent = 0;
+  for (const OutgoingMail& mail : mails) {
+    const JournalFate fate = journal.fate(settings.to, mail.recipient->modem, mail.attachment_name, mail.sha256);
+    if (fate.kind == JournalFate::sent) {
+      ++sent;
+      continue;
+    }
+    if (fate.kind != JournalFate::maybe_arrived) continue;
+    // The "sent" line says where the mail went as its "sending" line did;
+    // the reply field says whose word it rests on, as no server answered.
+    const std::string went = where_and_when(*fate.entry);
+    JournalEntry entry = *fate.entry;
+    entry.time = journal_time_now();
+    entry.state = JournalState::sent;
+    entry.reply = "arrived, on the operator's word (--arrived)";
+    if (auto written = journal.record(std::move(entry)); !written) {
+      report_error(
+          fmt::format("the journal {} could not be written ({}); {} recorded as arrived before it. Free "
+                      "space there (or lift the file size limit) and run the same command again.",
+                      journal_shown, written.error().text(), plural(recorded, "mail was", "mails were")));
+      return kExitFailure;
+    }
+    ++recorded;
+    write_stdout("recorded as arrived: " + mail_label(mail) + ", which went out " + went + "\n");
+  }
+  if (auto synced = journal.sync(); !synced) {
+    report_error(
+        fmt::format("the journal {} could not be synced ({}); the mails may still be held as maybe "
+                    "arrived. Run the same command again.",
+                    journal_shown, synced.error().text()));
+    return kExitFailure;
+  }
+  const std::size_t unsent = mails.size() - recorded - sent;
+  std::string summary = recorded == 0 ? "nothing recorded: no mail of this run is held as maybe arrived"
+                                      : fmt::format("recorded {} as arrived in the journal {}",
+                                                    plural(recorded, "mail", "mails"), journal_shown);
+  if (unsent > 0) {
+    summary += fmt::format("; {} not sent yet: the same command without --arrived sends {}",
+                           plural(unsent, "mail is", "mails are"), unsent == 1 ? "it" : "them");
+  } else {
+    summary += fmt::format("; the journal holds {} of this run as sent", mails.size() == 1 ? "the mail" : "every mail");
+  }
+  write_stdout(summary + "\n");
+  return kExitSuccess;
+}
 
 std::string float_label(const Recipient& recipient) {
   if (recipient.float_name == "-") return recipient.modem;
@@ -339,15 +405,11 @@ int send_mails(const RunSettings& settings, const MailOptions& options, const st
                  std::string(std::strerror(errno)) + "; nothing was sent. Give --cacert a readable PEM file.");
     return kExitUsage;
   }
-  const auto journal_path = default_journal_path();
-  if (!journal_path) {
-    report_error("no place for the journal of sent mails; set HOME or XDG_STATE_HOME");
-    return kExitUsage;
-  }
-  auto journal = open_journal(*journal_path);
-  if (!journal) return journal.error();
+  auto opened = open_default_journal();
+  if (!opened) return opened.error();
+  auto& [journal, journal_path] = *opened;
 
-  RunPlan plan = plan_run(*journal, settings, options, mails);
+  RunPlan plan = plan_run(journal, settings, options, mails);
   if (plan.to_send.empty()) {
     write_stdout(fmt::format("nothing to send: the journal holds {} as sent; --resend sends them again\n",
                              mails.size() == 1 ? "the mail" : fmt::format("all {} mails", mails.size())));
@@ -366,7 +428,7 @@ int send_mails(const RunSettings& settings, const MailOptions& options, const st
     report_error(held_back);
     return kExitFailure;
   }
-  const int status = send_settled(settings, options, std::move(*login), *journal, *going, *journal_path);
+  const int status = send_settled(settings, options, std::move(*login), journal, *going, journal_path);
   if (status != kExitSuccess) return status;
   if (!held_back.empty()) {
     report_error(held_back);

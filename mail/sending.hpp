@@ -17,6 +17,13 @@ namespace sondrel::mail {
 // could be tried (no terminal to ask on, no journal, no password).
 int send_mails(const RunSettings& settings, const MailOptions& options, const std::vector<OutgoingMail>& mails);
 
+// Records in the journal, as arrived, each of `mails` that it holds as
+// maybe arrived, on the operator's word that the gateway has it; sends
+// nothing. Returns the exit status: 0 when the journal holds them (also
+// when none was held), 1 when it could not be written, 2 when it could not
+// be opened.
+int record_arrived_mails(const RunSettings& settings, const std::vector<OutgoingMail>& mails);
+
 // "F0123 (490154203237518)", or the modem ID alone for a float given by it.
 std::string float_label(const Recipient& recipient);
 

@@ -46,6 +46,8 @@ expect "sondrel-mail --modem " ""
 expect "sondrel-mail mis" $'mission.txt'
 expect "sondrel-mail --yes --resend --unchecked --plain --verbose -c --t" $'--timeout\n--to'
 expect "sondrel-mail --resend-" "--resend-unknown"
+expect "sondrel-mail --float F0123 --a" "--arrived"
+expect "sondrel-mail --arrived --ar" ""
 expect "sondrel-mail --float F0123 --fl" $'--float'
 expect "sondrel-mail --help " ""
 

@@ -382,6 +382,41 @@ class MailTest(unittest.TestCase):
             self.assertIn("Send again the 1 mail that maybe arrived? [y/N] ", terminal)
             self.assertEqual(status, 1 if sent == 0 else 0, err)
 
+    def test_arrived_records_a_mail_that_maybe_arrived_and_no_run_sends_it_again(self):
+        self.journal_with_a_mail_that_maybe_arrived()
+        going = self.journal_lines()[-1]
+        both = ("--float", "F0123", "--float", "F0124", "plan.txt")
+        refused = self.mail("--arrived", "--resend-unknown", *both)
+        self.assertEqual(refused.returncode, 2, refused.stderr)
+
+        run = self.mail("--arrived", *both)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.splitlines()[-2:], [
+            "recorded as arrived: plan.txt.0.sbd to F0123 (%s), which went out %s to %s through %s"
+            % (MODEM, going[0], GATEWAY, going[3]),
+            "recorded 1 mail as arrived in the journal %s; 1 mail is not sent yet: the same command without --arrived "
+            "sends it" % self.journal])
+        self.assertEqual(os.listdir(self.dir).count("plan.txt.0.%s.eml" % MODEM), 0)
+        recorded = self.journal_lines()[-1]
+        self.assertEqual(recorded[1], "sent")
+        self.assertEqual(recorded[2:8], going[2:8])
+        self.assertEqual(recorded[8], "arrived, on the operator's word (--arrived)")
+
+        with TestServer(self.good_tls) as server:
+            rest = self.send(server, *both)
+            self.assertEqual(rest.returncode, 0, rest.stderr)
+            self.assertEqual([email.message_from_bytes(raw)["Subject"] for raw in server.handler.mails], [OTHER_MODEM])
+        self.assertIn("skipped plan.txt.0.sbd to F0123 (%s): sent %s to %s through %s (journal)"
+                      % (MODEM, recorded[0], GATEWAY, going[3]), rest.stdout)
+        self.assertNotIn("maybe arrived", rest.stdout + rest.stderr)
+
+        lines = len(self.journal_lines())
+        again = self.mail("--arrived", *both)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(again.stdout.splitlines()[-1], "nothing recorded: no mail of this run is held as maybe "
+                                                         "arrived; the journal holds every mail of this run as sent")
+        self.assertEqual(len(self.journal_lines()), lines)
+
     def journal_with_a_mail_that_maybe_arrived(self):
         """A journal whose last word on plan.txt's mail to F0123 is that its content went out."""
         with TestServer(self.good_tls) as server:
@@ -726,6 +761,30 @@ class MailTest(unittest.TestCase):
                       run.stderr)
         self.assertNotIn("give --cacert a readable PEM file", run.stderr)
 
+    def test_a_missing_libcurl_is_named(self):
+        # libcurl hidden behind an empty file, in a mount namespace of the run's own: the dry run needs none,
+        # a send says what is missing.
+        library = subprocess.run(["sh", "-c", "ldconfig -p | sed -n 's/.*libcurl.so.4 (libc6[^)]*) => //p' | head -1"],
+                                 capture_output=True, text=True).stdout.strip()
+        hide = ["unshare", "-m", "sh", "-c", 'mount --bind /dev/null "$1" && shift && exec "$@"', "sh", library]
+        if not library or subprocess.run([*hide, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace to hide libcurl in")
+        dry = subprocess.run([*hide, SONDREL_MAIL, "--float", "F0123", "--eml", "dry", "plan.txt"], cwd=self.dir,
+                             env=self.environment(), capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                             timeout=120, start_new_session=True)
+        self.assertEqual(dry.returncode, 0, dry.stderr)
+        with TestServer(self.good_tls) as server:
+            run = subprocess.run([*hide, SONDREL_MAIL, "--float", "F0123", "--smtp", server.url("smtp"), "--cacert",
+                                  self.authority.cert, "--yes", "plan.txt"], cwd=self.dir, env=self.environment(),
+                                 capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120,
+                                 start_new_session=True)
+            self.assertEqual(server.handler.mails, [])
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("libcurl, which sends the mails, could not be loaded (", run.stderr)
+        self.assertIn("install the libcurl4 package", run.stderr)
+        self.assertNotIn("out of memory", run.stderr)
+        self.assertNotIn("Run the same command again", run.stderr)
+
     def test_ctrl_c_ends_the_run_at_once_and_the_mail_under_way_is_named(self):
         with TestServer(self.good_tls) as server:
             process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes",
@@ -910,8 +969,8 @@ class MailTest(unittest.TestCase):
             self.assertIn("  not sent: plan.txt.0.sbd to F0124", first.stderr)
             self.assertIn("sent 0 of 2 mails; the journal %s holds none sent and the one under way as maybe arrived.\n"
                           "The mail that maybe arrived is not sent again by the same command: check with the gateway, "
-                          "and give --resend-unknown to send it again. Once that is put right, the same command sends "
-                          "only the mails not sent.\n" % self.journal, first.stderr)
+                          "then give --arrived if it arrived or --resend-unknown to send it again. Once that is put "
+                          "right, the same command sends only the mails not sent.\n" % self.journal, first.stderr)
 
             second = self.send(server, "--float", "F0123", "--float", "F0124", "plan.txt")
             self.assertEqual(second.returncode, 1, second.stderr)
@@ -919,8 +978,8 @@ class MailTest(unittest.TestCase):
             self.assertIn("maybe arrived: check with the gateway: plan.txt.0.sbd to F0123 (%s) went out " % MODEM,
                           second.stdout)
             self.assertIn("sent 1 of 1: plan.txt.0.sbd to F0124", second.stdout)
-            self.assertIn("sondrel-mail: 1 mail maybe arrived and was not sent again (above): check with the gateway; "
-                          "--resend-unknown sends it again\n", second.stderr)
+            self.assertIn("sondrel-mail: 1 mail maybe arrived and was not sent again (above): check with the gateway, "
+                          "then give --arrived if it arrived or --resend-unknown to send it again\n", second.stderr)
 
             third = self.send(server, "--float", "F0123", "--float", "F0124", "--resend-unknown", "plan.txt")
             self.assertEqual(third.returncode, 0, third.stderr)
