@@ -11,6 +11,7 @@
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
+#include "curl_on_demand.h"
 #include "interruption.hpp"
 #include "standard_streams.hpp"
 
@@ -186,8 +187,18 @@ long SmtpSession::connections() const { return state_->connections; }
 std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from, std::string_view to,
                                                           std::string_view mail, const BeforeContent& before_content) {
   State& state = *state_;
-  if (state.curl == nullptr)
+  if (state.curl == nullptr) {
+    if (const char* const failure = sondrel_curl_load_failure()) {
+      return std::unexpected(
+          SmtpFailure{.reason = fmt::format("libcurl, which sends the mails, could not be loaded ({}): "
+                                            "install the libcurl4 package",
+                                            failure),
+                      .may_have_arrived = false,
+                      .refused = false,
+                      .retry_helps = false});
+    }
     return std::unexpected(SmtpFailure{"libcurl could not be started: out of memory", false, false});
+  }
   const std::string sender = fmt::format("<{}>", from);
   curl_slist_free_all(state.recipients);
   state.recipients = curl_slist_append(nullptr, fmt::format("<{}>", to).c_str());

@@ -230,7 +230,11 @@ class Parser {
   }
 
   std::expected<TomlValue, TomlError> parse() {
-    if (!document()) return std::unexpected(TomlError{position(failure_->offset), std::move(failure_->description)});
+    if (!document()) {
+      // Every refusal names its reason; none left unnamed can pass as a document.
+      if (!failure_) failure_ = Failure{at_, "the file cannot be read as TOML"};
+      return std::unexpected(TomlError{position(failure_->offset), std::move(failure_->description)});
+    }
     return std::move(root_);
   }
 

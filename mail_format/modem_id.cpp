@@ -19,7 +19,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // digit; a byte that starts no well-formed character is shown alone.
 std::string character_shown(std::string_view text) {
   const std::size_t length = utf8_character_length(text);
-  if (length <= 1) return "'" + control_escaped(text.substr(0, 1)) + "'";
+  if (length <= 1) return fmt::format("'{}'", control_escaped(text.substr(0, 1)));
   std::size_t offset = 0;
   const std::uint32_t code_point = next_code_point(text, offset);
   return fmt::format("'{}' (U+{:04X})", control_escaped(text.substr(0, length)), code_point);

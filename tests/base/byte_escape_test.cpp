@@ -1,5 +1,6 @@
 // Showing command texts and file names without obeying their control
 // characters.
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,17 @@ TEST(Escaped, EscapesEveryByteOutsidePrintableAsciiAndTheTwoNamedOnes) {
             "\\\"MPS 2;\\\\x\\0\\x7f\\x80\\xff\\n\\r\\tPFD 2 1000\\x01");
   EXPECT_EQ(sondrel::escaped(""), "");
   EXPECT_EQ(sondrel::escaped("plain ~ text"), "plain ~ text");
+  // A byte shown in a run and the same byte escaped alone look the same,
+  // for every byte.
+  for (int value = 0; value <= 0xFF; ++value) {
+    const auto byte = static_cast<std::uint8_t>(value);
+    std::string alone;
+    sondrel::append_escaped(alone, byte);
+    const std::string run(9, static_cast<char>(byte));
+    std::string nine;
+    for (int i = 0; i < 9; ++i) nine += alone;
+    EXPECT_EQ(sondrel::escaped(run), nine) << value;
+  }
 }
 
 // Every length around the eight-byte steps, with one byte out of place at

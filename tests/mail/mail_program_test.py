@@ -761,6 +761,30 @@ class MailTest(unittest.TestCase):
                       run.stderr)
         self.assertNotIn("give --cacert a readable PEM file", run.stderr)
 
+    def test_a_missing_libcurl_is_named(self):
+        # libcurl hidden behind an empty file, in a mount namespace of the run's own: the dry run needs none,
+        # a send says what is missing.
+        library = subprocess.run(["sh", "-c", "ldconfig -p | sed -n 's/.*libcurl.so.4 (libc6[^)]*) => //p' | head -1"],
+                                 capture_output=True, text=True).stdout.strip()
+        hide = ["unshare", "-m", "sh", "-c", 'mount --bind /dev/null "$1" && shift && exec "$@"', "sh", library]
+        if not library or subprocess.run([*hide, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace to hide libcurl in")
+        dry = subprocess.run([*hide, SONDREL_MAIL, "--float", "F0123", "--eml", "dry", "plan.txt"], cwd=self.dir,
+                             env=self.environment(), capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                             timeout=120, start_new_session=True)
+        self.assertEqual(dry.returncode, 0, dry.stderr)
+        with TestServer(self.good_tls) as server:
+            run = subprocess.run([*hide, SONDREL_MAIL, "--float", "F0123", "--smtp", server.url("smtp"), "--cacert",
+                                  self.authority.cert, "--yes", "plan.txt"], cwd=self.dir, env=self.environment(),
+                                 capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120,
+                                 start_new_session=True)
+            self.assertEqual(server.handler.mails, [])
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("libcurl, which sends the mails, could not be loaded (", run.stderr)
+        self.assertIn("install the libcurl4 package", run.stderr)
+        self.assertNotIn("out of memory", run.stderr)
+        self.assertNotIn("Run the same command again", run.stderr)
+
     def test_ctrl_c_ends_the_run_at_once_and_the_mail_under_way_is_named(self):
         with TestServer(self.good_tls) as server:
             process = self.start_mail("--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes",

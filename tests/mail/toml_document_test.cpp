@@ -52,8 +52,10 @@ TEST(TomlDocument, ReadsEveryFormOfTheLanguage) {
       {"note = \"\"\"\\\n  \xC3\xA9t\xC3\xA9\r\n  x\"\"\"\"\"\n", "{note=\"\xC3\xA9t\xC3\xA9\n  x\"\"\"}"},
       {"a = '''\nC:\\dir\\'''\n", "{a=\"C:\\dir\\\"}"},
       // Every kind of value.
-      {"i = [0, -17, +1_000, 0xDEAD_beef, 0o17, 0b101, 9223372036854775807, -9223372036854775808]",
-       "{i=[int,int,int,int,int,int,int,int]}"},
+      {"i = [0, -17, +1_000, 0xDEAD_beef, 0o17, 0b101, 0x1, 9223372036854775807, -9223372036854775808]",
+       "{i=[int,int,int,int,int,int,int,int,int]}"},
+      // A comment that ends the file, with no line end after it.
+      {"a = 1 # the end", "{a=int}"},
       {"f = [1.5, -0.0, 1e06, 6.626e-34, 1_0.0_1E+0_1, inf, -nan]", "{f=[float,float,float,float,float,float,float]}"},
       {"d = [1979-05-27T07:32:00Z, 1979-05-27 00:32:00.999-07:00, 2000-02-29, 07:32:00, 23:59:60]",
        "{d=[date,date,date,date,date]}"},

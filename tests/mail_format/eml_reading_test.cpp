@@ -47,7 +47,7 @@ TEST(MimeValue, ReadsQuotedStringsSectionsAndCharsets) {
   for (const auto& [field, expected] : types) EXPECT_EQ(shown(field, true), expected) << field;
 
   const std::vector<std::pair<std::string, std::string>> dispositions = {
-      {"attachment; filename*=UTF-8''pl%C3%A4n%2E0.sbd", "attachment; filename=pl\xC3\xA4n.0.sbd"},
+      {"attachment; filename*=UTF-8''pl%C3%A4n%2E%30.sb%64", "attachment; filename=pl\xC3\xA4n.0.sbd"},
       {"attachment; filename*0*=utf-8'en'pl%C3%A4n; filename*1=.0.sbd", "attachment; filename=pl\xC3\xA4n.0.sbd"},
       {"attachment; filename*=iso-8859-1''pl%E4n.sbd",
        "error: the parameter 'filename*' is in the charset 'iso-8859-1'; only UTF-8 and US-ASCII are read"},

@@ -155,7 +155,7 @@ TEST(EmlReading, ReadsBackWhatWasComposed) {
   const std::string no_attachment =
       mail.substr(0, mail.find("--=_sondrel-mail\r\nContent-Type: application")) + "--=_sondrel-mail--\r\n";
   std::string broken = mail;
-  broken.replace(broken.rfind("--=_sondrel-mail--") - 4, 1, "!");
+  broken[broken.rfind("--=_sondrel-mail--") - 4] = '!';
   const std::vector<std::pair<std::string, std::string>> faults = {
       {no_attachment, "no attachment"},
       {"To: gateway@example.org\r\n\r\nMPS 2\r\n", "no multipart body: no attachment"},

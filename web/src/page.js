@@ -553,6 +553,8 @@ const encoder = new TextEncoder();
 
 function showMails({ id, result }) {
   if (id !== mailsAsked) return;
+  // Counted, for the tests to wait on.
+  page.mailsShown = (page.mailsShown ?? 0) + 1;
   const problem = byId("mails-problem");
   problem.hidden = !result.problem;
   problem.textContent = result.problem ? `No mails: ${result.problem}.` : "";

@@ -7,7 +7,7 @@ import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  andSettled, arrivedDownloads, launch, loadPage, openFile, pageResults, press, runLint, runSondrel, setOutputName, toEndOfText,
+  andSettled, arrivedDownloads, launch, loadPage, openFile, pageResults, patient, press, runLint, runSondrel, setOutputName, toEndOfText,
   typeAtEnd, withPage,
 } from "./harness.mjs";
 import { planText, writePlans } from "./plans.mjs";
@@ -238,7 +238,7 @@ test("changes not saved are kept in the browser and offered back on the next vis
     await tab.waitForFunction(() => localStorage.getItem("sondrel.unsaved") !== null);
     assert.equal(await kept(), "MPS 2\nXYZ 1\n");
     // A second tab of the same browser, as the next visit.
-    const next = await tab.browserContext().newPage();
+    const next = patient(await tab.browserContext().newPage());
     try {
       await loadPage(next);
       await next.waitForFunction(() => !document.getElementById("kept-offer").hidden);

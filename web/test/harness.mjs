@@ -41,6 +41,18 @@ if (!browsers[browserName]) {
   throw new Error(`SONDREL_WEB_BROWSER is ${browserName}: it names one of ${Object.keys(browsers).join(", ")}`);
 }
 
+// How long the browser may take to start, to answer the driver or to show
+// what a test waits for. The tests run beside other work on a loaded
+// machine, so this bounds only a browser that has hung, never one that is
+// slow.
+const patience = 10 * 60 * 1000;
+
+// A tab that waits with that patience.
+export function patient(tab) {
+  tab.setDefaultTimeout(patience);
+  return tab;
+}
+
 // The browser. Firefox's driver cannot ask one page for its dark theme,
 // as a system set to dark does: with `dark`, Firefox asks every page for
 // it (Chromium is asked per page, by openPage).
@@ -49,6 +61,8 @@ export async function launch({ dark = false } = {}) {
   return puppeteer.launch({
     ...browsers[browserName],
     headless: true,
+    timeout: patience,
+    protocolTimeout: patience,
     ...(darkFirefox ? { extraPrefsFirefox: { "layout.css.prefers-color-scheme.content-override": 0 } } : {}),
   });
 }
@@ -68,7 +82,7 @@ export async function openPage(browser, { viewport = { width: 1280, height: 1000
   // in a folder of its own.
   const downloads = mkdtempSync(join(tmpdir(), "sondrel-web-downloads-"));
   const context = await browser.createBrowserContext({ downloadBehavior: { policy: "allow", downloadPath: downloads } });
-  const tab = await context.newPage();
+  const tab = patient(await context.newPage());
   tab.downloads = downloads;
   tab.once("close", () => context.close().catch(() => {}));
   tab.refused = [];
@@ -124,7 +138,7 @@ function pageWithoutScript() {
 // folder of its own; the page opened from disk and its engine ready. For
 // timing the page as its users get it; the tests use `openPage`.
 export async function openUserTab(browser) {
-  const tab = await browser.newPage();
+  const tab = patient(await browser.newPage());
   await tab.setViewport({ width: 1280, height: 1000 });
   await loadPage(tab);
   return tab;

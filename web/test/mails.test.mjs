@@ -23,8 +23,9 @@ async function makeMails(tab, { modem, to, from }) {
   await tab.$eval("#mail-modem", (input, value) => (input.value = value), modem);
   await tab.$eval("#mail-to", (input, value) => (input.value = value), to);
   await tab.$eval("#mail-from", (input, value) => (input.value = value), from);
+  const shown = await tab.evaluate(() => window.sondrelPage.mailsShown ?? 0);
   await tab.click("#make-mails");
-  await tab.waitForFunction(() => window.sondrelPage.mails !== null || !document.getElementById("mails-problem").hidden);
+  await tab.waitForFunction((n) => (window.sondrelPage.mailsShown ?? 0) > n, {}, shown);
 }
 
 // Reads each folder's .eml files with Python's email package and compares

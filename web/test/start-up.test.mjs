@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, test } from "node:test";
-import { andSettled, launch, pageResults, pagePath, press, typeAtEnd, withPage } from "./harness.mjs";
+import { andSettled, launch, pageResults, pagePath, patient, press, typeAtEnd, withPage } from "./harness.mjs";
 
 let browser;
 const copies = [];
@@ -41,7 +41,7 @@ function pageCopy({ head = "", end = "", missing = [] }) {
 }
 
 async function withCopy(url, body) {
-  const tab = await browser.newPage();
+  const tab = patient(await browser.newPage());
   const errors = [];
   tab.on("pageerror", (error) => errors.push(error.message));
   try {
@@ -69,7 +69,7 @@ for (const { name, scripts } of orders) {
   test(`the page starts, checks and converts with ${name}`, async () => {
     await withCopy(pageCopy(scripts), async (tab) => {
       // Not ready within this long means the page and the engine never met.
-      await tab.waitForFunction(() => window.sondrelPage?.timings.ready !== undefined, { timeout: 20000 });
+      await tab.waitForFunction(() => window.sondrelPage?.timings.ready !== undefined, {});
       await typeAtEnd(tab, "MIS 1 500\nXYZ 7\n");
       const { report, status } = await pageResults(tab);
       assert.deepEqual(report.files[0].diagnostics.map((d) => [d.line, d.severity]), [[2, "error"]]);
@@ -86,7 +86,7 @@ test("when the engine's script does not run, the page says so", async () => {
 });
 
 test("a short text is checked before the engine's worker has started, the first as the page's scripts run", async () => {
-  const tab = await browser.newPage();
+  const tab = patient(await browser.newPage());
   const errors = [];
   tab.on("pageerror", (error) => errors.push(error.message));
   try {
@@ -109,7 +109,7 @@ test("a short text is checked before the engine's worker has started, the first 
       });
     });
     await tab.goto(pathToFileURL(pagePath).href);
-    await tab.waitForFunction(() => window.sondrelPage?.timings.ready !== undefined, { timeout: 20000 });
+    await tab.waitForFunction(() => window.sondrelPage?.timings.ready !== undefined, {});
     // The empty text is checked, and its one warning left unsaid on a
     // fresh page: neither the list nor the editor shows it.
     assert.deepEqual(await tab.evaluate(() => window.atScriptsRun), {
@@ -150,7 +150,7 @@ const shown = (tab, selector) => tab.$(selector).then((element) => element !== n
 test("before the second script comes, the editor takes typing, new lines, deleting, moving and undo", async () => {
   await withCopy(pageCopy({ head: built.match(scriptTags)[0], missing: ["sondrel-web-late.js"] }), async (tab) => {
     const missing = "Search and some key bindings are missing: the page's script sondrel-web-late.js did not load.";
-    await tab.waitForFunction((text) => document.getElementById("status").textContent === text, { timeout: 20000 }, missing);
+    await tab.waitForFunction((text) => document.getElementById("status").textContent === text, {}, missing);
     await tab.click(".cm-content");
     await tab.keyboard.type("MIS 1 500");
     await tab.keyboard.press("Enter");
