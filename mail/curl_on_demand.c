@@ -38,9 +38,7 @@ static void* curl_library(void) {
   return library;
 }
 
-const char* sondrel_curl_load_failure(void) {
-  return curl_library() == NULL ? load_failure : NULL;
-}
+const char* sondrel_curl_load_failure(void) { return curl_library() == NULL ? load_failure : NULL; }
 
 /* The library's own function `name`, or null when the library is missing.
  * POSIX lets the address dlsym returns stand for a function. */
@@ -51,12 +49,12 @@ static void* library_function(const char* name) {
 
 /* Declares `call`, the library's own function of the same name and type as
  * the one being defined, looked up on the first call. */
-#define LIBRARY_CALL(function)                                 \
-  static int looked_up;                                        \
-  static __typeof__(function)* call;                           \
-  if (!looked_up) {                                            \
-    looked_up = 1;                                             \
-    *(void**)(&call) = library_function(#function);            \
+#define LIBRARY_CALL(function)                      \
+  static int looked_up;                             \
+  static __typeof__(function)* call;                \
+  if (!looked_up) {                                 \
+    looked_up = 1;                                  \
+    *(void**)(&call) = library_function(#function); \
   }
 
 CURLcode curl_global_init(long flags) {
