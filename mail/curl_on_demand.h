@@ -9,7 +9,7 @@ extern "C" {
 /* Loads libcurl if it is not loaded yet. Returns null once it is, or the
  * system loader's reason why it could not be loaded, valid until the
  * program ends. */
-const char* sondrel_curl_load_failure(void);
+const char *sondrel_curl_load_failure(void);
 
 #ifdef __cplusplus
 }
