@@ -11,7 +11,7 @@
 #include <fmt/core.h>
 
 #include "byte_escape.hpp"
-#include "curl_on_demand.hpp"
+#include "curl_on_demand.h"
 #include "interruption.hpp"
 #include "standard_streams.hpp"
 
@@ -188,11 +188,11 @@ std::expected<std::string, SmtpFailure> SmtpSession::send(std::string_view from,
                                                           std::string_view mail, const BeforeContent& before_content) {
   State& state = *state_;
   if (state.curl == nullptr) {
-    if (const auto failure = curl_load_failure()) {
+    if (const char* const failure = sondrel_curl_load_failure()) {
       return std::unexpected(
           SmtpFailure{.reason = fmt::format("libcurl, which sends the mails, could not be loaded ({}): "
                                             "install the libcurl4 package",
-                                            *failure),
+                                            failure),
                       .may_have_arrived = false,
                       .refused = false,
                       .retry_helps = false});

@@ -1004,6 +1004,18 @@ class MailTest(unittest.TestCase):
         with open(other) as f:
             self.assertEqual(f.read(), "not a journal\n")
 
+    def test_without_a_place_for_the_journal_nothing_is_sent_or_recorded(self):
+        env = dict(self.environment(), HOME="home", XDG_STATE_HOME="state")  # neither is absolute
+        given = ["--modem", MODEM, "--to", GATEWAY, "--from", SENDER, "plan.txt"]
+        with TestServer(self.good_tls) as server:
+            for how in (["--smtp", server.url("smtp"), "--cacert", self.authority.cert, "--yes"], ["--arrived"]):
+                run = subprocess.run([SONDREL_MAIL, *how, *given], cwd=self.dir, env=env, capture_output=True, text=True,
+                                     stdin=subprocess.DEVNULL, timeout=120, start_new_session=True)
+                self.assertEqual(run.returncode, 2, how)
+                self.assertEqual(run.stderr, "sondrel-mail: no place for the journal of sent mails; set HOME or "
+                                             "XDG_STATE_HOME\n")
+            self.assertEqual(server.connections, 0)
+
     def test_the_journal_keeps_where_each_mail_went(self):
         with TestServer(self.good_tls) as server:
             trial = self.send(server, "--float", "F0123", "--to", "trial@example.org", "plan.txt")

@@ -26,6 +26,8 @@ const plans = writePlans({
   // typo after them.
   "typo.txt": "// park \u{1F30A} here\r\nMIS 1 500\r\nMSI 2 300\r\nPNB 3E8\r\n",
   "long.txt": `${longPlan}\n`,
+  // A mnemonic begun at the end of a line with a CR LF end.
+  "begun.txt": "MIS 1 500\r\nPN\r\n",
   // Latin-1, and a character broken off after two of its three bytes.
   "not-utf8.txt": Buffer.concat([Buffer.from("// caf\xe9\n// ", "latin1"), Buffer.from([0xe2, 0x82]), Buffer.from(" broken\nMIS 2 300\n")]),
 });
@@ -138,6 +140,28 @@ test("completion offers the mnemonics, deprecated ones last", async () => {
     await tab.waitForFunction(() => document.querySelector(".cm-tooltip-autocomplete li[aria-selected]"));
     await andSettled(tab, () => press(tab, "Enter"));
     assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), matching[0]);
+  });
+
+  // At the end of a line that ends in CR LF: the word before the cursor
+  // is the one completed.
+  await withPage(browser, {}, async (tab) => {
+    await ready(tab);
+    await openFile(tab, plans["begun.txt"]);
+    await tab.evaluate(() => {
+      const { view } = window.sondrelPage.editor;
+      view.dispatch({ selection: { anchor: view.state.doc.line(2).to } });
+      view.focus();
+    });
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press(" ");
+    await tab.keyboard.up("Control");
+    await tab.waitForFunction(() => document.querySelectorAll(".cm-tooltip-autocomplete li").length > 0);
+    const begun = await tab.$$eval(".cm-tooltip-autocomplete li .cm-completionLabel", (labels) => labels.map((l) => l.textContent));
+    assert.ok(begun[0].startsWith("PN"), begun[0]);
+    await press(tab, "ArrowDown");
+    await tab.waitForFunction(() => document.querySelector(".cm-tooltip-autocomplete li[aria-selected]"));
+    await andSettled(tab, () => press(tab, "Enter"));
+    assert.equal(await tab.evaluate(() => window.sondrelPage.editor.text()), `MIS 1 500\n${begun[0]}\n`);
   });
 });
 

@@ -245,7 +245,11 @@ const messageHints = ViewPlugin.fromClass(
   class {
     constructor(view) {
       this.view = view;
+      // The marks as they came, and the edits made since, through which
+      // the marks in view are carried when drawn: a long file has
+      // thousands of marks, too many to carry on every key.
       this.marks = [];
+      this.since = null;
       this.timer = 0;
       this.asking = false;
       this.again = false;
@@ -255,7 +259,7 @@ const messageHints = ViewPlugin.fromClass(
 
     update(update) {
       if (update.docChanged) {
-        this.marks = this.marks.map((m) => ({ ...m, to: update.changes.mapPos(m.to, 1) }));
+        this.since = this.since ? this.since.composeDesc(update.changes.desc) : update.changes.desc;
         this.askSoon(HINTS_AFTER_PAUSE_MS);
       }
       if (update.docChanged || update.viewportChanged || update.transactions.some((t) => t.effects.some((e) => e.is(marksArrived)))) {
@@ -285,15 +289,28 @@ const messageHints = ViewPlugin.fromClass(
       // Null: the text changed meanwhile, and the change asks again.
       if (marks === null) return;
       this.marks = marks;
+      this.since = null;
       this.view.dispatch({ effects: marksArrived.of(null) });
     }
 
-    // The hints on the lines in view.
+    // The hints on the lines in view. Edits keep the marks in order, so
+    // the first in view is found by halving.
     build() {
       const builder = new RangeSetBuilder();
       const { from, to } = this.view.viewport;
-      for (const mark of this.marks) {
-        if (mark.to >= from && mark.to <= to) builder.add(mark.to, mark.to, Decoration.widget({ widget: new HintWidget(mark.label), side: 1 }));
+      const { marks, since } = this;
+      const at = (mark) => (since ? since.mapPos(mark.to, 1) : mark.to);
+      let low = 0;
+      let high = marks.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (at(marks[middle]) < from) low = middle + 1;
+        else high = middle;
+      }
+      for (let i = low; i < marks.length; ++i) {
+        const pos = at(marks[i]);
+        if (pos > to) break;
+        builder.add(pos, pos, Decoration.widget({ widget: new HintWidget(marks[i].label), side: 1 }));
       }
       return builder.finish();
     }
