@@ -141,11 +141,12 @@ function load(text, format, bytes, fresh = false) {
   page.version += 1;
   page.changedAt = performance.now();
   page.changes = [];
-  if (!fresh) editor.load(text, page.convertFrom !== null);
-  page.saved = { doc: editor.doc(), bytes };
   heldEdits = null;
+  // The engine's worker checks the text while the editor is made to hold it.
   post({ type: "open", version: page.version, text, bytes, format, displayName: page.fileName });
   sentVersion = page.version;
+  if (!fresh) editor.load(text, page.convertFrom !== null);
+  page.saved = { doc: editor.doc(), bytes };
   setModified(false);
   markChecking();
 }

@@ -80,6 +80,33 @@ const roads = [
   ["by either, as the text's length crosses the limit", (opened) => opened.length],
 ];
 
+// Checks that the page shows `text` (the editor's, now written to `file`)
+// as a full check of it: its report, each problem's underline over the
+// characters its columns name, and those underlines alone.
+async function shownAsChecked(tab, file, text, name) {
+  writeFileSync(file, text);
+  const { report } = await pageResults(tab);
+  assert.deepEqual(report, runLint(file), name);
+  // Each problem's underline covers the characters its columns name.
+  const lines = text.split("\n");
+  const underlined = await tab.evaluate(() => {
+    const { editor, ranges } = window.sondrelPage;
+    return ranges.map(([from, to]) => editor.doc().sliceString(from, to));
+  });
+  assert.deepEqual(underlined, report.files[0].diagnostics.map((d) => [...lines[d.line - 1]].slice(d.column - 1, d.end_column - 1).join("")), name);
+  // And the editor underlines those, and only those (a short text is
+  // shown whole).
+  const { shown, expected } = await tab.evaluate(() => {
+    const { editor, ranges, report } = window.sondrelPage;
+    const byPlace = (a, b) => a.from - b.from || a.to - b.to || a.message.localeCompare(b.message);
+    return {
+      shown: editor.shownDiagnostics().sort(byPlace),
+      expected: report.files[0].diagnostics.map(({ severity, message }, i) => ({ from: ranges[i][0], to: ranges[i][1], severity, message })).sort(byPlace),
+    };
+  });
+  assert.deepEqual(shown, expected, name);
+}
+
 for (const [road, limit] of roads) {
   test(`checked ${road}: after each edit, the problems and their places equal a full check of the text`, async () => {
     assert.ok(hasLint, "sondrel-lint is needed for the full check");
@@ -92,33 +119,15 @@ for (const [road, limit] of roads) {
         window.sondrelPage.checkHereUpTo = upTo;
         return { here: window.sondrelPage.checksHere, all: window.sondrelPage.checks };
       }, limit(opened));
+      // The opened text as the worker checked it, then each edit.
+      await shownAsChecked(tab, file, opened, "opened");
       let previous = opened;
       for (const [name, edit] of edits) {
         await andSettled(tab, () => edit(tab));
         const text = await tab.evaluate(() => window.sondrelPage.editor.text());
         assert.notEqual(text, previous, `${name}: the text did not change`);
         previous = text;
-        writeFileSync(file, text);
-        const { report } = await pageResults(tab);
-        assert.deepEqual(report, runLint(file), name);
-        // Each problem's underline covers the characters its columns name.
-        const lines = text.split("\n");
-        const underlined = await tab.evaluate(() => {
-          const { editor, ranges } = window.sondrelPage;
-          return ranges.map(([from, to]) => editor.doc().sliceString(from, to));
-        });
-        assert.deepEqual(underlined, report.files[0].diagnostics.map((d) => [...lines[d.line - 1]].slice(d.column - 1, d.end_column - 1).join("")), name);
-        // And the editor underlines those, and only those (a short text is
-        // shown whole).
-        const { shown, expected } = await tab.evaluate(() => {
-          const { editor, ranges, report } = window.sondrelPage;
-          const byPlace = (a, b) => a.from - b.from || a.to - b.to || a.message.localeCompare(b.message);
-          return {
-            shown: editor.shownDiagnostics().sort(byPlace),
-            expected: report.files[0].diagnostics.map(({ severity, message }, i) => ({ from: ranges[i][0], to: ranges[i][1], severity, message })).sort(byPlace),
-          };
-        });
-        assert.deepEqual(shown, expected, name);
+        await shownAsChecked(tab, file, text, name);
       }
       // The road taken was the one named.
       const checked = await tab.evaluate(() => ({ here: window.sondrelPage.checksHere, all: window.sondrelPage.checks }));

@@ -11,7 +11,7 @@
 import { ChangeSet, Text } from "@codemirror/state";
 import { textBytes } from "../files/command-file.js";
 import { Engine } from "./engine.js";
-import { diagnosticRanges } from "../editor/diagnostics.js";
+import { diagnosticRanges, textLines } from "../editor/diagnostics.js";
 import { diagnosticsChange } from "./diagnostics-change.js";
 import { packFiles, packOutput, packPlan, planBuffers } from "./transfer.js";
 import { shownPieces } from "../panels/printed-output.js";
@@ -22,7 +22,11 @@ postMessage("started");
 
 const state = {
   version: 0,
+  // The text as a CodeMirror Text, which edits apply to; null while an
+  // opened text is held as `text` alone, until the first need of it (see
+  // latestDoc).
   doc: Text.empty,
+  text: "",
   format: null,
   // The opened file's bytes until the first edit: what the engine checks,
   // so that bytes that are not UTF-8 reach it unchanged.
@@ -47,17 +51,28 @@ let editedAt = -Infinity;
 let pauseTimer = 0;
 
 function currentBytes() {
-  return state.bytes ?? textBytes(state.doc.toString(), state.format);
+  return state.bytes ?? textBytes(state.doc?.toString() ?? state.text, state.format);
+}
+
+// The latest text as a CodeMirror Text. An opened text is made one only
+// after its check has been sent (or when an edit comes first): splitting a
+// long text into the tree of lines costs about as long as checking it.
+function latestDoc() {
+  if (state.doc === null) {
+    state.doc = Text.of(state.text.split("\n"));
+    state.text = "";
+  }
+  return state.doc;
 }
 
 const handlers = {
   open({ version, text, bytes, format, displayName }) {
-    Object.assign(state, { version, doc: Text.of(text.split("\n")), bytes, format, displayName, checkedOnPage: false });
+    Object.assign(state, { version, doc: null, text, bytes, format, displayName, checkedOnPage: false });
     // An opened file is converted at once.
     editedAt = -Infinity;
   },
   edit({ version, changes, checkedOnPage }) {
-    state.doc = ChangeSet.fromJSON(changes).apply(state.doc);
+    state.doc = ChangeSet.fromJSON(changes).apply(latestDoc());
     state.version = version;
     state.checkedOnPage = checkedOnPage;
     state.bytes = null;
@@ -118,11 +133,18 @@ function step() {
       port.postMessage({ type: "caught-up", version: state.version });
       return true;
     }
-    const ranges = diagnosticRanges(state.doc, diagnostics);
-    const now = { diagnostics, ranges, lines: state.doc.lines, length: state.doc.length };
+    // The lines of an opened text not yet made a Text are found in the
+    // plain text, at the same offsets.
+    const lines = state.doc ?? textLines(state.text);
+    const ranges = diagnosticRanges(lines, diagnostics);
+    const now = { diagnostics, ranges, lines: lines.lines, length: state.doc?.length ?? state.text.length };
     const change = diagnosticsChange(sent, now);
     sent = now;
     port.postMessage({ type: "checked", version: state.version, report: { ...report, files: [file] }, change });
+    return true;
+  }
+  if (state.doc === null) {
+    latestDoc();
     return true;
   }
   // What the editor asks about the text comes after its problems, and
