@@ -1,7 +1,6 @@
 #include "command_line_layout.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -9,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "ascii_case.hpp"
 #include "byte_escape.hpp"
 #include "fatal_stop.hpp"
 #include "standard_streams.hpp"
@@ -26,11 +26,7 @@ std::string switch_names(const CLI::Option* option) {
   return names;
 }
 
-std::string sort_key(const CLI::Option* option) {
-  std::string key = switch_names(option);
-  std::ranges::transform(key, key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return key;
-}
+std::string sort_key(const CLI::Option* option) { return ascii_lowercase(switch_names(option)); }
 
 std::vector<const CLI::Option*> positionals(const CLI::App* app) {
   return app->get_options([](const CLI::Option* o) { return o->get_positional(); });

@@ -1,8 +1,8 @@
 #include "eml_inspection.hpp"
 
 #include <algorithm>
-#include <cctype>
 
+#include "ascii_case.hpp"
 #include "byte_escape.hpp"
 #include "eml_reading.hpp"
 #include "message_inspection.hpp"
@@ -19,10 +19,7 @@ constexpr std::size_t kLargestMail = 64 * 1024;
 }  // namespace
 
 bool is_eml_path(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string ending(path.substr(path.size() - 4));
-  std::ranges::transform(ending, ending.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ending == ".eml";
+  return path.size() >= 4 && equal_ignoring_ascii_case(path.substr(path.size() - 4), ".eml");
 }
 
 bool inspect_eml_file(const std::string& path, bool colour, InspectionTally& tally) {

@@ -1,16 +1,13 @@
 #include "message_reader.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <utility>
 
+#include "ascii_case.hpp"
+
 namespace sondrel::lsp {
 namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -32,7 +29,8 @@ Header parse_header(std::string_view header) {
     const std::string_view line = header.substr(0, end);
     header.remove_prefix(end == std::string_view::npos ? header.size() : end + 1);
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || !equal_ignoring_case(trimmed(line.substr(0, colon)), "content-length")) {
+    if (colon == std::string_view::npos ||
+        !equal_ignoring_ascii_case(trimmed(line.substr(0, colon)), "content-length")) {
       continue;
     }
     result.has_length = true;

@@ -1,24 +1,18 @@
 #include "eml_reading.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <span>
 
 #include <fmt/core.h>
 
+#include "ascii_case.hpp"
 #include "base64.hpp"
 #include "mime_header.hpp"
 #include "text_file.hpp"
 
 namespace sondrel::mail_format {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -70,7 +64,7 @@ std::expected<Part, std::string> part_of(std::span<const std::string_view> lines
     const bool sound_name = colon != std::string_view::npos && colon > 0 &&
                             std::ranges::all_of(name, [](char c) { return c > 0x20 && c < 0x7F; });
     if (!sound_name) return std::unexpected("a header line is not 'Name: value'");
-    part.fields.push_back({lower(name), std::string(line.substr(colon + 1))});
+    part.fields.push_back({ascii_lowercase(name), std::string(line.substr(colon + 1))});
   }
   for (Field& field : part.fields) field.value = std::string(trimmed(field.value));
   if (i < lines.size()) part.body = lines.subspan(i + 1);
@@ -162,7 +156,7 @@ std::expected<bool, std::string> read_attachment(const Part& part, EmlContents& 
   }
   if (!filename && !name) return std::unexpected("the attachment has no file name");
   if ((filename ? *filename : *name).empty()) return std::unexpected("the attachment's file name is empty");
-  if (lower(part.field("content-transfer-encoding").value_or("")) != "base64") {
+  if (ascii_lowercase(part.field("content-transfer-encoding").value_or("")) != "base64") {
     return std::unexpected("the attachment is not in base64");
   }
   std::string encoded;
@@ -197,7 +191,7 @@ std::expected<EmlContents, std::string> read_eml(std::string_view text) {
   if (type->value != "multipart/mixed") {
     return std::unexpected("its body is " + type->value + ", not multipart/mixed with the attachment");
   }
-  const auto encoding = lower(mail->field("content-transfer-encoding").value_or("7bit"));
+  const auto encoding = ascii_lowercase(mail->field("content-transfer-encoding").value_or("7bit"));
   if (encoding != "7bit" && encoding != "8bit" && encoding != "binary") {
     return std::unexpected("its multipart body is encoded as " + encoding + ", which a multipart body cannot be");
   }

@@ -1,19 +1,13 @@
 #include "mime_header.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
+#include "ascii_case.hpp"
 #include "unicode.hpp"
 
 namespace sondrel::mail_format {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // A character of an RFC 2045 token: printable ASCII but the specials.
 bool is_token_character(char c) {
@@ -129,7 +123,7 @@ std::expected<std::string, std::string> joined(const std::string& base, const Pi
       if (second == std::string_view::npos) {
         return std::unexpected("the parameter '" + base + "*' does not begin with its charset and language (utf-8'')");
       }
-      const std::string charset = lower(encoded.substr(0, first));
+      const std::string charset = ascii_lowercase(encoded.substr(0, first));
       if (charset != "utf-8" && charset != "us-ascii") {
         return std::unexpected("the parameter '" + base + "*' is in the charset '" +
                                std::string(encoded.substr(0, first)) + "'; only UTF-8 and US-ASCII are read");
@@ -170,7 +164,7 @@ std::expected<MimeValue, std::string> parse_mime_value(std::string_view field, b
     if (subtype.empty()) return std::unexpected("it names no type/subtype");
     result.value += "/" + subtype;
   }
-  result.value = lower(result.value);
+  result.value = ascii_lowercase(result.value);
 
   std::vector<RawParameter> raw;
   while (true) {
@@ -180,7 +174,7 @@ std::expected<MimeValue, std::string> parse_mime_value(std::string_view field, b
     reader.skip();
     if (auto blank = reader.skip_blank(); !blank) return std::unexpected(blank.error());
     if (reader.at_end()) break;
-    RawParameter parameter{lower(reader.token()), {}};
+    RawParameter parameter{ascii_lowercase(reader.token()), {}};
     if (parameter.name.empty()) return std::unexpected("a parameter's name expected before '" + reader.rest() + "'");
     if (auto blank = reader.skip_blank(); !blank) return std::unexpected(blank.error());
     if (!reader.next_is('=')) return std::unexpected("the parameter '" + parameter.name + "' has no '=' and value");
