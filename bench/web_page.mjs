@@ -10,14 +10,9 @@ import { spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 import { hasLint, launch, lintPath, loadPage, openFile, openPage, openUserTab, toEndOfText } from "../web/test/harness.mjs";
 import { planText, writePlans } from "../web/test/plans.mjs";
+import { median, ms, paintTime } from "./page_measures.mjs";
 
 const runs = Number(process.argv[2] ?? 10);
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(1)} ms`;
 const list = (values) => `[${values.map((v) => v.toFixed(0)).join(" ")}]`;
 const files = writePlans({
   // The floor: a page with nothing but a text box and a deferred script
@@ -33,15 +28,7 @@ const files = writePlans({
 const browser = await launch();
 
 // The time of the page's first paint, once the browser has reported it.
-const firstPaint = (tab) => tab.evaluate(() => new Promise((resolve) => {
-  new PerformanceObserver((entries, observer) => {
-    const paint = entries.getEntries().find((entry) => entry.name === "first-paint");
-    if (paint) {
-      observer.disconnect();
-      resolve(paint.startTime);
-    }
-  }).observe({ type: "paint", buffered: true });
-}));
+const firstPaint = (tab) => paintTime(tab, "first-paint");
 
 // Notes, in each frame from the start of the page, whether the page's text
 // box is in it and takes typing, or the editor that takes its place (when

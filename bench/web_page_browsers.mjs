@@ -11,14 +11,9 @@ import { spawnSync } from "node:child_process";
 import { pathToFileURL } from "node:url";
 import { browserName, hasLint, launch, lintPath, loadPage, openFile, openUserTab, toEndOfText } from "../web/test/harness.mjs";
 import { planText, writePlans } from "../web/test/plans.mjs";
+import { median, ms, paintTime } from "./page_measures.mjs";
 
 const runs = Number(process.argv[2] ?? 10);
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(1)} ms`;
 const files = writePlans({
   "floor.html": '<!doctype html><html lang="en"><head><meta charset="utf-8"><title>floor</title>' +
     '<script src="floor.js" defer></script></head><body><p>floor</p><textarea id="text"></textarea></body></html>\n',
@@ -31,15 +26,7 @@ const browser = await launch();
 
 // The first contentful paint of the tab's page, once the browser has
 // reported it (both browsers report this one).
-const firstPaint = (tab) => tab.evaluate(() => new Promise((resolve) => {
-  new PerformanceObserver((entries, observer) => {
-    const paint = entries.getEntries().find((entry) => entry.name === "first-contentful-paint");
-    if (paint) {
-      observer.disconnect();
-      resolve(paint.startTime);
-    }
-  }).observe({ type: "paint", buffered: true });
-}));
+const firstPaint = (tab) => paintTime(tab, "first-contentful-paint");
 
 const floor = [];
 const usable = [];
