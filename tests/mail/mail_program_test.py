@@ -780,7 +780,8 @@ class MailTest(unittest.TestCase):
                                  start_new_session=True)
             self.assertEqual(server.handler.mails, [])
         self.assertEqual(run.returncode, 1, run.stderr)
-        self.assertIn("libcurl, which sends the mails, could not be loaded (", run.stderr)
+        # The system loader's own reason, which names the file it read.
+        self.assertIn(f"libcurl, which sends the mails, could not be loaded ({library}: ", run.stderr)
         self.assertIn("install the libcurl4 package", run.stderr)
         self.assertNotIn("out of memory", run.stderr)
         self.assertNotIn("Run the same command again", run.stderr)
